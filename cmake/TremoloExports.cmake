@@ -1,0 +1,20 @@
+# The library exports exactly the names in one list file: a module
+# definition file on Windows, a version script elsewhere.
+function(tremolo_export_only target list_file)
+  file(STRINGS ${list_file} names REGEX "^[A-Za-z_][A-Za-z0-9_]*$")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  if(WIN32)
+    set(def "LIBRARY Tremolo.dll\nEXPORTS\n")
+    foreach(name IN LISTS names)
+      string(APPEND def "  ${name}\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/Tremolo.def "${def}")
+    target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/Tremolo.def)
+  else()
+    list(JOIN names ";\n    " joined)
+    file(WRITE ${CMAKE_BINARY_DIR}/tremolo.map "{\n  global:\n    ${joined};\n  local: *;\n};\n")
+    target_link_options(${target} PRIVATE
+      -Wl,--version-script=${CMAKE_BINARY_DIR}/tremolo.map -Wl,--no-undefined)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/tremolo.map)
+  endif()
+endfunction()

@@ -1,0 +1,110 @@
+#include "dsp/stream_lifecycle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "dsp/channel_array.h"
+#include "dsp/tremolo_kernel.h"
+
+namespace {
+
+struct WaveFormat {
+    uint16_t channels;
+    uint32_t sampleRate;
+};
+
+// Read bytewise: the host's record need not be aligned for us.
+WaveFormat ReadWaveFormat(const void* record) {
+    const auto* bytes = static_cast<const unsigned char*>(record);
+    WaveFormat format{};
+    std::memcpy(&format.channels, bytes + TREMOLO_WAVE_FORMAT_CHANNELS_OFFSET, sizeof format.channels);
+    std::memcpy(&format.sampleRate, bytes + TREMOLO_WAVE_FORMAT_RATE_OFFSET, sizeof format.sampleRate);
+    return format;
+}
+
+void DestroyStreamState(StreamBuffer* state) {
+    if (state == nullptr) return;
+    for (float** channel = state->Channels.First; channel != state->Channels.Last; ++channel)
+        delete[] *channel;
+    ReleaseChannelArray(state->Channels);
+    delete state;
+}
+
+struct StreamStateDeleter {
+    void operator()(StreamBuffer* state) const { DestroyStreamState(state); }
+};
+
+StreamBuffer* CreateStreamState(uint16_t channels) {
+    std::unique_ptr<StreamBuffer, StreamStateDeleter> state(new StreamBuffer{});
+    InitChannelArray(state->Channels);
+    for (uint16_t c = 0; c < channels; ++c) {
+        std::unique_ptr<float[]> scratch(new float[kMaxRequestFrames]());
+        AppendChannel(state->Channels, scratch.get());
+        scratch.release();
+    }
+    state->FrameCount = kMaxRequestFrames;
+    return state.release();
+}
+
+// One request of at most kMaxRequestFrames to the host's callback, then the
+// kernel over what came back. A callback claiming more frames than asked for
+// is held to the request, so the kernel never runs past the host's memory.
+uint32_t PullRequest(StreamBuffer& request, uint32_t frames, EffectSettings& record) {
+    record.Stream->FrameCount = static_cast<int32_t>(frames);
+    uint32_t delivered = record.CallBack(record.CallBackContext, &request);
+    if (delivered > frames) delivered = frames;
+    if (delivered != 0) ApplyTremolo(request, delivered, record);
+    return delivered;
+}
+
+// Requests above the limit go through a window onto the host's buffer that
+// moves by one request length at a time; the first short chunk ends the call.
+uint32_t PullInChunks(StreamBuffer& buffer, uint32_t frames, EffectSettings& record) {
+    const std::size_t channels = ChannelCount(buffer.Channels);
+    OwnedStreamBuffer window;
+    StreamBuffer& sub = window.get();
+    for (std::size_t c = 0; c < channels; ++c) AppendChannel(sub.Channels, nullptr);
+
+    uint32_t done = 0;
+    while (done < frames) {
+        const uint32_t chunk = std::min<uint32_t>(frames - done, kMaxRequestFrames);
+        for (std::size_t c = 0; c < channels; ++c) sub.Channels.First[c] = buffer.Channels.First[c] + done;
+        sub.FrameCount = static_cast<int32_t>(chunk);
+        const uint32_t delivered = PullRequest(sub, chunk, record);
+        sub.FramesProduced = delivered;
+        done += delivered;
+        if (delivered < chunk) break;
+    }
+    return done;
+}
+
+}  // namespace
+
+int32_t OpenRecordStream(EffectSettings& record, const void* waveFormat) {
+    const WaveFormat format = ReadWaveFormat(waveFormat);
+    if (format.channels > 2) return TREMOLO_STREAM_FORMAT_UNSUPPORTED;
+    // Made before the old one goes, so running out of memory keeps the old stream.
+    StreamBuffer* state = CreateStreamState(format.channels);
+    CloseRecordStream(record);
+    record.Stream = state;
+    record.SampleRate = format.sampleRate;
+    return TREMOLO_STREAM_OPEN;
+}
+
+uint32_t ProcessRecordStream(StreamBuffer& buffer, EffectSettings& record) {
+    uint32_t delivered = 0;
+    if (record.CallBack != nullptr && record.Stream != nullptr && buffer.FrameCount >= 0) {
+        const auto frames = static_cast<uint32_t>(buffer.FrameCount);
+        delivered = buffer.FrameCount <= kMaxRequestFrames ? PullRequest(buffer, frames, record)
+                                                           : PullInChunks(buffer, frames, record);
+    }
+    buffer.FramesProduced = delivered;
+    return delivered;
+}
+
+void CloseRecordStream(EffectSettings& record) {
+    record.BlockIndex = 0;
+    DestroyStreamState(record.Stream);
+    record.Stream = nullptr;
+}

@@ -1,0 +1,20 @@
+// The tremolo itself: one block rewritten in place.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/effect_settings.h"
+
+inline constexpr double kPi = 3.141592653589793;
+
+// Multiplies each channel of a mono or stereo block by its raised-cosine
+// oscillator and gain, adds the dry share and applies the negate flag.
+// Position of frame j is BlockIndex x frames + j; BlockIndex advances by one.
+// Blocks of more than two channels are left untouched, BlockIndex included.
+// Parameters are read afresh per sample (frequency once per channel), since
+// the settings window may change them meanwhile.
+void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings);
+
+// The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
+// Without a sample rate there is no oscillation, and the gain stays 1.
+double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency);

@@ -1,0 +1,18 @@
+// The module's own platform state, made current for the length of each
+// exported call.
+#pragma once
+
+// Created first and destroyed last in every exported function, so that
+// resources, window classes and the activation context used during the call
+// are this module's and not the host's. Restores the caller's state on every
+// way out.
+class ModuleStateGuard {
+public:
+    ModuleStateGuard() noexcept;
+    ~ModuleStateGuard();
+    ModuleStateGuard(const ModuleStateGuard&) = delete;
+    ModuleStateGuard& operator=(const ModuleStateGuard&) = delete;
+
+private:
+    unsigned long long activationCookie_ = 0;  // 0: nothing was activated
+};
