@@ -1,8 +1,7 @@
 #include "dsp/tremolo_kernel.h"
 
-#include <cmath>
-
 #include "dsp/channel_array.h"
+#include "dsp/cosine.h"
 #include "plugin/relaxed_field.h"
 
 namespace {
@@ -42,7 +41,7 @@ void ApplyToChannel(float* samples, uint32_t frames, uint32_t base, const Effect
 double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
     if (sampleRate == 0) return 1.0;
     const double phase = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency * 2.0 * kPi;
-    const double g = (std::cos(phase) + 1.0) * 0.5;
+    const double g = (Cosine(phase) + 1.0) * 0.5;
     return g < 0.0 ? -g : g;
 }
 
