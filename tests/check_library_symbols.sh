@@ -12,7 +12,7 @@ case $platform in
   win32)
     dump=$(i686-w64-mingw32-objdump -p "$library")
     # Names follow the "[Ordinal/Name Pointer] Table" line of the export section.
-    exported=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\s*\[ *[0-9]+\]/ {print $NF; next} on {on=0}' <<<"$dump" | sort)
+    exported=$(awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[ \t]*\[ *[0-9]+\]/ {print $NF; next} on {on=0}' <<<"$dump" | sort)
     imported=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$dump" | sort -u)
     allowed='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|shlwapi|ole32|msvcrt)\.dll$'
     unexpected=$(grep -Ev "$allowed" <<<"$imported" || true)

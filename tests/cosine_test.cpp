@@ -21,9 +21,13 @@ void ExpectFaithful(double x) {
 }
 
 bool ExtendedReferenceAvailable() {
-    // The 32-bit Windows runtime's long double cosine is not accurate enough
-    // to judge ours; the comparison of targets covers that build instead.
-    return std::numeric_limits<long double>::digits >= 64 && std::cos(1e22L) > 0.5L && std::cos(1e22L) < 0.6L;
+    // The Windows runtime's long double cosine is not accurate enough to
+    // judge ours; the comparison of targets covers that build instead.
+#if defined(_WIN32)
+    return false;
+#else
+    return std::numeric_limits<long double>::digits >= 64;
+#endif
 }
 
 TEST(Cosine, FaithfulOverEveryRangeOfArguments) {
