@@ -1,0 +1,16 @@
+#!/bin/bash
+# Builds the native library and the reference host, and runs the bundled
+# test signal through the effect.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh native
+
+cmake --preset native -DTREMOLO_TESTS=OFF -DTREMOLO_BENCHMARKS=OFF >/dev/null
+cmake --build --preset native -j "$(nproc)" --target tremolo tremolo-host
+
+host=build/native/bin/tremolo-host
+mkdir -p out
+result=out/test-signal-tremolo.wav
+"$host" info
+"$host" process examples/test-signal.wav "$result"
+echo "Result: $PWD/$result"
