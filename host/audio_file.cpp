@@ -32,9 +32,7 @@ SF_INFO WithFormat(const SF_INFO& input, int format) {
 
 // libsndfile closes the descriptor itself when the open fails, so it is
 // always handed one it owns outright.
-SNDFILE* OpenOwningDescriptor(int fd, int mode, SF_INFO& info) {
-    return sf_open_fd(fd, mode, &info, SF_TRUE);
-}
+SNDFILE* OpenOwningDescriptor(int fd, int mode, SF_INFO& info) { return sf_open_fd(fd, mode, &info, SF_TRUE); }
 
 }  // namespace
 

@@ -1,17 +1,11 @@
 #include "host/channel_block.h"
 
-ChannelBlock::ChannelBlock(std::size_t channels, std::size_t frames)
-    : frames_(frames), samples_(channels * frames) {
+ChannelBlock::ChannelBlock(std::size_t channels, std::size_t frames) : frames_(frames), samples_(channels * frames) {
     for (std::size_t c = 0; c < channels; ++c) pointers_.push_back(samples_.data() + c * frames);
-}
-
-StreamBuffer& ChannelBlock::Request() {
     // A host fills only the two ends of the pointer array.
-    buffer_ = StreamBuffer{};
     buffer_.Channels.First = pointers_.data();
     buffer_.Channels.Last = pointers_.data() + pointers_.size();
-    buffer_.FrameCount = static_cast<int32_t>(frames_);
-    return buffer_;
+    buffer_.FrameCount = static_cast<int32_t>(frames);
 }
 
 InterleavedScratch::InterleavedScratch(std::size_t channels)

@@ -30,9 +30,11 @@ std::size_t InPieces(std::size_t total, Step&& step) {
 class ChannelBlock {
 public:
     ChannelBlock(std::size_t channels, std::size_t frames);
+    ChannelBlock(const ChannelBlock&) = delete;
+    ChannelBlock& operator=(const ChannelBlock&) = delete;
 
-    // Each call hands out the full block again: FrameCount frames of room.
-    StreamBuffer& Request();
+    // Room for frames() frames per channel, as ProcessStream wants it.
+    StreamBuffer& buffer() { return buffer_; }
     std::size_t frames() const { return frames_; }
     float* const* channels() const { return pointers_.data(); }
 

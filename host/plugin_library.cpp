@@ -32,9 +32,7 @@ constexpr EntryPointSlot kEntryPoints[] = {
 
 // dlopen searches the system's library folders for a bare file name; the
 // user means a file, so a bare name is taken relative to the current folder.
-std::string AsFilePath(const std::string& path) {
-    return path.find('/') == std::string::npos ? "./" + path : path;
-}
+std::string AsFilePath(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
 
 void* Open(const std::string& path) {
     void* handle = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "host/host_error.h"
 
@@ -92,6 +94,5 @@ void StagedOutput::InstallCleanupOnSignals() {
 }
 
 void StagedOutput::RestoreSignals() {
-    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
-        sigaction(kCleanupSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) sigaction(kCleanupSignals[i], &previous_[i], nullptr);
 }

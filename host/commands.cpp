@@ -1,0 +1,78 @@
+#include "host/commands.h"
+
+#include <iostream>
+#include <string>
+
+#include "host/audio_file.h"
+#include "host/channel_block.h"
+#include "host/effect_stream.h"
+#include "host/host_error.h"
+#include "host/plugin_library.h"
+#include "host/progress_bar.h"
+#include "host/pull_loop.h"
+#include "host/staged_output.h"
+#include "host/utf16_text.h"
+
+namespace {
+
+std::string PluginPath(const Options& options) {
+    return options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath;
+}
+
+std::string VersionText(uint32_t version) {
+    return std::to_string(version >> 16) + "." + std::to_string(version & 0xFFFFu);
+}
+
+void PrintInfo(const Options& options) {
+    const PluginLibrary plugin(PluginPath(options));
+    PlugInInfoData info{};
+    info.Size = sizeof info;
+    if (plugin.entry().PlugInInfo(&info) != 1) throw HostError("the plug-in refused to describe itself");
+    std::cout << "name:    " << Utf8FromUtf16(info.EffectName) << "\n"
+              << "vendor:  " << Utf8FromUtf16(info.VendorName) << "\n"
+              << "version: " << VersionText(info.Version) << "\n";
+}
+
+void RequireMonoOrStereo(const SoundFile& input, const std::string& path) {
+    if (input.channels() < 1 || input.channels() > 2)
+        throw HostError(path + " has " + std::to_string(input.channels()) +
+                        " channels; only mono and stereo can be processed");
+}
+
+void ProcessFile(const Options& options) {
+    SoundFile input = SoundFile::OpenForReading(options.input);
+    RequireMonoOrStereo(input, options.input);
+    RefuseSameFile(options.input, options.output);
+    const SF_INFO outputFormat = OutputFormat(input.info(), options.outputMajorFormat);
+    const PluginLibrary plugin(PluginPath(options));
+
+    const auto channels = static_cast<uint16_t>(input.channels());
+    FileSource source(input);
+    EffectStream effect(plugin.entry(), channels, static_cast<uint32_t>(input.info().samplerate), &FileSource::CallBack,
+                        &source);
+    StagedOutput staged(options.output);
+    SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
+    ChannelBlock block(channels, options.blockFrames);
+    ProgressBar progress(input.info().frames, input.info().samplerate);
+    PullThrough(effect, input, block, output, progress);
+    output.Close();
+    staged.Commit();
+}
+
+}  // namespace
+
+void RunCommand(const Options& options) {
+    switch (options.command) {
+        case Command::Help:
+            std::cout << UsageText();
+            break;
+        case Command::Info:
+            PrintInfo(options);
+            break;
+        case Command::Process:
+            ProcessFile(options);
+            break;
+    }
+    std::cout.flush();
+    if (!std::cout) throw HostError("cannot write to standard output");
+}

@@ -1,0 +1,108 @@
+#include "tests/host/host_runner.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+// An unnamed file the child writes one of its streams into.
+class CaptureFile {
+public:
+    CaptureFile() : file_(std::tmpfile()) {
+        if (!file_) throw std::runtime_error("cannot create a capture file");
+    }
+    int fd() const { return fileno(file_.get()); }
+    std::string Contents() const {
+        std::rewind(file_.get());
+        std::string text;
+        for (int c; (c = std::fgetc(file_.get())) != EOF;) text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    struct Closer {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<FILE, Closer> file_;
+};
+
+pid_t Spawn(const std::vector<std::string>& arguments, int outFd, int errFd, const std::string& folder = "") {
+    std::vector<std::string> words{TREMOLO_HOST_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) throw std::runtime_error("cannot start " + words[0]);
+    return pid;
+}
+
+HostRun Wait(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("lost the child process");
+    HostRun run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    return run;
+}
+
+// Until every writer has closed the terminal, which for a pty reads as EIO.
+std::string ReadUntilClosed(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    return text;
+}
+
+}  // namespace
+
+HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {
+    const CaptureFile out, err;
+    HostRun run = Wait(Spawn(arguments, out.fd(), err.fd(), folder));
+    run.out = out.Contents();
+    run.err = err.Contents();
+    return run;
+}
+
+HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
+    int controller = -1, terminal = -1;
+    if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    fcntl(controller, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    const CaptureFile out;
+    const pid_t pid = Spawn(arguments, out.fd(), terminal);
+    close(terminal);
+    const std::string shown = ReadUntilClosed(controller);
+    close(controller);
+    HostRun run = Wait(pid);
+    run.out = out.Contents();
+    run.err = shown;
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}

@@ -1,0 +1,54 @@
+// info and --help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/fake_plugin.h"
+#include "tests/host/host_runner.h"
+#include "tests/host/sound_files.h"
+
+namespace {
+
+std::string InfoText(const std::string& name, const std::string& vendor, const std::string& version) {
+    return "name:    " + name + "\nvendor:  " + vendor + "\nversion: " + version + "\n";
+}
+
+// Found beside the program, with no --plugin.
+TEST(HostInfo, DescribesTheBuiltPlugIn) {
+    const HostRun run = RunHost({"info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, InfoText("Tremolo", "Quorvel Ltd (CY)", TREMOLO_PROJECT_VERSION));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(HostInfo, PrintsUtf16NamesAsUtf8AndTheMinorVersion) {
+    const HostRun run = RunHost({"info", "--plugin", FAKE_PLUGIN_REFUSING_PATH});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, InfoText(kFakeEffectNameUtf8, kFakeVendorNameUtf8, kFakeVersionText));
+}
+
+// A name without a folder means a file here, not a search of the system's
+// library folders.
+TEST(HostInfo, TakesABarePlugInNameAsAFileInTheWorkingFolder) {
+    const ScratchFolder folder;
+    std::filesystem::copy_file(FAKE_PLUGIN_REFUSING_PATH, folder / "fake.so");
+    const HostRun run = RunHost({"info", "--plugin", "fake.so"}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, InfoText(kFakeEffectNameUtf8, kFakeVendorNameUtf8, kFakeVersionText));
+}
+
+class HostHelp : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(HostHelp, PrintsUsageOnStdout) {
+    const HostRun run = RunHost(GetParam());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("usage: tremolo-host ")) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, HostHelp,
+                         testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+                                         std::vector<std::string>{"process", "in.wav", "--help"}));
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The progress bar: on a terminal, for files long enough to wait on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/host/host_runner.h"
+#include "tests/host/sound_files.h"
+#include "tests/host/test_table.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+
+struct ProgressCase : NamedCase {
+    int seconds;
+    bool onTerminal;
+    bool showsBar;
+};
+
+class HostProgress : public testing::TestWithParam<ProgressCase> {};
+
+TEST_P(HostProgress, ShowsABarOnlyWhenWorthIt) {
+    const ProgressCase& c = GetParam();
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(1, kRate, c.seconds * kRate, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<std::string> arguments{"process", folder / "in.wav", folder / "out.wav"};
+
+    const HostRun run = c.onTerminal ? RunHostOnTerminal(arguments) : RunHost(arguments);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (c.showsBar) {
+        EXPECT_NE(run.err.find("100%"), std::string::npos) << run.err;
+        // Whatever is printed next must not land on the bar's line.
+        EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostProgress,
+                         testing::Values(ProgressCase{{"LongFileOnTerminal"}, 6, true, true},
+                                         ProgressCase{{"ShortFileOnTerminal"}, 3, true, false},
+                                         ProgressCase{{"LongFileIntoAPipe"}, 6, false, false}),
+                         CaseName());
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "tests/host/sound_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SoundFileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SoundFileHandle = std::unique_ptr<SNDFILE, SoundFileCloser>;
+
+SoundFileHandle Open(const std::string& path, int mode, SF_INFO& info) {
+    SoundFileHandle file(sf_open(path.c_str(), mode, &info));
+    if (!file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+    return file;
+}
+
+}  // namespace
+
+Sound Noise(int channels, int sampleRate, sf_count_t frames, float peak) {
+    Sound sound{channels, sampleRate, std::vector<float>(static_cast<std::size_t>(frames * channels))};
+    uint32_t state = 0x2545F491u;
+    for (float& sample : sound.samples) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        sample = peak * static_cast<float>(static_cast<double>(state) / 2147483648.0 - 1.0);
+    }
+    return sound;
+}
+
+void WriteSound(const std::string& path, const Sound& sound, int format) {
+    SF_INFO info{};
+    info.channels = sound.channels;
+    info.samplerate = sound.sampleRate;
+    info.format = format;
+    SoundFileHandle file = Open(path, SFM_WRITE, info);
+    if (sf_writef_float(file.get(), sound.samples.data(), sound.frames()) != sound.frames())
+        throw std::runtime_error(path + ": short write");
+}
+
+SoundOnDisk ReadSound(const std::string& path) {
+    SF_INFO info{};
+    SoundFileHandle file = Open(path, SFM_READ, info);
+    Sound sound{info.channels, info.samplerate,
+                std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
+    if (sf_readf_float(file.get(), sound.samples.data(), info.frames) != info.frames)
+        throw std::runtime_error(path + ": short read");
+    return {info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), sound};
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tremolo-host-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch folder");
+    path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string ScratchFolder::operator/(std::string_view name) const { return (fs::path(path_) / name).string(); }
+
+std::set<std::string> ScratchFolder::Entries() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
+    return names;
+}
