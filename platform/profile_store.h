@@ -8,7 +8,9 @@
 #include <string>
 
 // Reads one profile file. Section and key names match without regard to case;
-// a missing file, section or key gives the default.
+// a missing file, section or key gives the default. No argument may be null:
+// the Windows functions take a null section or key as a request to list or
+// delete.
 class ProfileReader {
 public:
     explicit ProfileReader(const char16_t* fileName);

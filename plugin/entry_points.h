@@ -16,6 +16,12 @@ TREMOLO_EXPORT uint32_t ProcessStream(StreamBuffer* buffer, EffectSettings* reco
 TREMOLO_EXPORT int32_t CloseStream(EffectSettings* record);
 TREMOLO_EXPORT int32_t Initialize(const TremoloChar* fileName, const TremoloChar* section, HKEY rootKey,
                                   EffectSettings** out);
+TREMOLO_EXPORT int32_t LoadPreset(const TremoloChar* fileName, const TremoloChar* section, HKEY rootKey,
+                                  EffectSettings* record);
+TREMOLO_EXPORT int32_t SavePreset(const TremoloChar* fileName, const TremoloChar* section, HKEY rootKey,
+                                  EffectSettings* record);
+TREMOLO_EXPORT int32_t InitializeXml(enXml* tree, EffectSettings** out);
+TREMOLO_EXPORT int32_t SavePresetXml(enXml* tree, EffectSettings* record);
 }
 
 static_assert(std::is_same_v<decltype(&PlugInInfo), PlugInInfoFn>);
@@ -26,3 +32,7 @@ static_assert(std::is_same_v<decltype(&OpenStream), OpenStreamFn>);
 static_assert(std::is_same_v<decltype(&ProcessStream), ProcessStreamFn>);
 static_assert(std::is_same_v<decltype(&CloseStream), CloseStreamFn>);
 static_assert(std::is_same_v<decltype(&Initialize), InitializeFn>);
+static_assert(std::is_same_v<decltype(&LoadPreset), LoadPresetFn>);
+static_assert(std::is_same_v<decltype(&SavePreset), SavePresetFn>);
+static_assert(std::is_same_v<decltype(&InitializeXml), InitializeXmlFn>);
+static_assert(std::is_same_v<decltype(&SavePresetXml), SavePresetXmlFn>);

@@ -13,6 +13,16 @@ cmake --build --preset win32 -j "$jobs"
 
 ctest --preset native -j "$jobs"
 
+cmake --preset native-sanitize
+cmake --build --preset native-sanitize -j "$jobs"
+ctest --preset native-sanitize -j "$jobs"
+
+# Every reader of outside input under libFuzzer: the kept inputs, then a
+# bounded fresh run each.
+cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+cmake --build build/fuzz -j "$jobs"
+ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+
 # One Wine server for the whole run: otherwise each test program pays for
 # starting and stopping its own.
 export WINEPREFIX=$PWD/build/win32/wineprefix

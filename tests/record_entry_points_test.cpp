@@ -58,13 +58,8 @@ TEST(Initialize, WithoutAStoreGivesTheDefaults) {
     EXPECT_EQ(record->Stream, nullptr);
 }
 
-TEST(Initialize, RefusesWhatItCannotDo) {
+TEST(Initialize, NeedsSomewhereToPutTheRecord) {
     EXPECT_EQ(Plugin().Initialize(nullptr, nullptr, nullptr, nullptr), 0);
-    // Preset stores are not part of this build: refused, never defaults.
-    const TremoloChar name[] = {'a', '.', 'i', 'n', 'i', 0};
-    EffectSettings* record = nullptr;
-    EXPECT_EQ(Plugin().Initialize(name, name, nullptr, &record), 0);
-    EXPECT_EQ(record, nullptr);
 }
 
 uint32_t Silence(void*, StreamBuffer* buffer) { return static_cast<uint32_t>(buffer->FrameCount); }

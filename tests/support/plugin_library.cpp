@@ -69,6 +69,10 @@ PluginLibrary Load() {
     Resolve(handle, "ProcessStream", p.ProcessStream);
     Resolve(handle, "CloseStream", p.CloseStream);
     Resolve(handle, "Initialize", p.Initialize);
+    Resolve(handle, "LoadPreset", p.LoadPreset);
+    Resolve(handle, "SavePreset", p.SavePreset);
+    Resolve(handle, "InitializeXml", p.InitializeXml);
+    Resolve(handle, "SavePresetXml", p.SavePresetXml);
     return p;
 }
 

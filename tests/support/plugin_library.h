@@ -14,6 +14,10 @@ struct PluginLibrary {
     ProcessStreamFn ProcessStream;
     CloseStreamFn CloseStream;
     InitializeFn Initialize;
+    LoadPresetFn LoadPreset;
+    SavePresetFn SavePreset;
+    InitializeXmlFn InitializeXml;
+    SavePresetXmlFn SavePresetXml;
 };
 
 // Loads the library that lies beside the running program, once per process,

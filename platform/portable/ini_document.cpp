@@ -1,0 +1,161 @@
+#include "platform/portable/ini_document.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::u16string_view kLineBreaks = u"\r\n";
+// What ends a name or a value in the file.
+constexpr std::u16string_view kTextEnds{u"\r\n\0", 3};
+constexpr std::u16string_view kDefaultLineBreak = u"\r\n";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n'; }
+
+std::u16string_view TrimLeadingBlanks(std::u16string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+    s = TrimLeadingBlanks(s);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Names and values are C strings on the Win32 side: a NUL ends them.
+std::u16string_view CutAtNul(std::u16string_view s) { return s.substr(0, s.find(u'\0')); }
+
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Content in [begin, end), its line break in [end, next).
+struct Line {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t next;
+};
+
+Line LineAt(std::u16string_view text, std::size_t begin) {
+    const std::size_t end = std::min(text.find_first_of(kLineBreaks, begin), text.size());
+    std::size_t next = std::min(end + 1, text.size());
+    if (next < text.size() && text[end] == u'\r' && text[next] == u'\n') ++next;
+    return {begin, end, next};
+}
+
+enum class LineKind { Blank, Header, Comment, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Blank;
+    std::u16string_view name;
+    bool hasValue = false;
+    std::u16string_view value;
+    // Where the value starts; for a line without '=' the end of its name.
+    std::size_t valueBegin = 0;
+};
+
+ParsedLine ParseLine(std::u16string_view text, const Line& line) {
+    const std::u16string_view content = text.substr(line.begin, line.end - line.begin);
+    const std::u16string_view trimmed = TrimBlanks(content);
+    const auto offsetOf = [&](std::u16string_view part) { return std::size_t(part.data() - text.data()); };
+    if (trimmed.empty()) return {};
+    const std::size_t closing = trimmed.rfind(u']');
+    if (trimmed.front() == u'[' && closing != std::u16string_view::npos)
+        return {LineKind::Header, CutAtNul(TrimBlanks(trimmed.substr(1, closing - 1))), false, {}, 0};
+    const LineKind kind = trimmed.front() == u';' ? LineKind::Comment : LineKind::Key;
+    const std::size_t equals = trimmed.find(u'=');
+    if (equals == std::u16string_view::npos)
+        return {kind, CutAtNul(trimmed), false, {}, offsetOf(trimmed) + trimmed.size()};
+    const std::u16string_view value = TrimLeadingBlanks(trimmed.substr(equals + 1));
+    return {kind, CutAtNul(TrimBlanks(trimmed.substr(0, equals))), true, CutAtNul(value), offsetOf(value)};
+}
+
+// A key's line, or where a new one would go.
+struct KeyPlace {
+    bool sectionFound = false;
+    std::optional<ParsedLine> entry;
+    Line entryLine{};
+    std::size_t insertAt = 0;
+    bool insertNeedsLineBreak = false;  // the line before insertAt ends the text unterminated
+};
+
+KeyPlace Locate(std::u16string_view text, std::u16string_view section, std::u16string_view key) {
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    KeyPlace place;
+    bool inSection = section.empty();
+    place.sectionFound = inSection;
+    const auto insertAfter = [&](const Line& line) {
+        place.insertAt = line.next;
+        place.insertNeedsLineBreak = line.next == line.end;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const Line line = LineAt(text, at);
+        at = line.next;
+        const ParsedLine parsed = ParseLine(text, line);
+        if (parsed.kind == LineKind::Header) {
+            if (place.sectionFound) break;
+            inSection = SameName(parsed.name, section);
+            place.sectionFound = inSection;
+            if (inSection) insertAfter(line);
+        } else if (inSection && parsed.kind != LineKind::Blank) {
+            if (SameName(parsed.name, key)) {
+                place.entry = parsed;
+                place.entryLine = line;
+                break;
+            }
+            if (parsed.kind == LineKind::Key) insertAfter(line);
+        }
+    }
+    return place;
+}
+
+bool IsWritableName(std::u16string_view name) { return name.find_first_of(kTextEnds) == std::u16string_view::npos; }
+
+bool IsWritableKey(std::u16string_view key) {
+    return IsWritableName(key) && key.find(u'=') == std::u16string_view::npos && !key.starts_with(u'[');
+}
+
+std::u16string_view LineBreakOf(std::u16string_view text) {
+    const std::size_t at = text.find_first_of(kLineBreaks);
+    if (at == std::u16string_view::npos) return kDefaultLineBreak;
+    return text.substr(at, LineAt(text, at).next - at);
+}
+
+std::u16string Concat(std::initializer_list<std::u16string_view> parts) {
+    std::u16string joined;
+    for (const auto part : parts) joined += part;
+    return joined;
+}
+
+}  // namespace
+
+std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
+    const KeyPlace place = Locate(text_, section, key);
+    if (!place.entry || !place.entry->hasValue) return std::nullopt;
+    return place.entry->value;
+}
+
+bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    if (!IsWritableName(section) || !IsWritableKey(key)) return false;
+    value = TrimBlanks(value.substr(0, value.find_first_of(kTextEnds)));
+    const KeyPlace place = Locate(text_, section, key);
+    const std::u16string_view lineBreak = LineBreakOf(text_);
+    if (place.entry) {
+        const std::size_t begin = place.entry->valueBegin;
+        const std::u16string_view equals = place.entry->hasValue ? u"" : u"=";
+        text_.replace(begin, place.entryLine.end - begin, Concat({equals, value}));
+    } else if (place.sectionFound) {
+        const std::u16string_view before = place.insertNeedsLineBreak ? lineBreak : u"";
+        text_.insert(place.insertAt, Concat({before, key, u"=", value, lineBreak}));
+    } else {
+        const bool unterminated = !text_.empty() && kLineBreaks.find(text_.back()) == std::u16string_view::npos;
+        text_ += Concat({unterminated ? lineBreak : u"", u"[", section, u"]", lineBreak, key, u"=", value, lineBreak});
+    }
+    return true;
+}

@@ -1,0 +1,37 @@
+// The lines of a profile file's text as the Win32 profile functions see
+// them, and the smallest edit that sets a key.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Names match with the blanks around them removed and without regard to
+// ASCII case. The lines before the first section header form the section
+// with the empty name. Only the first section of a name, and in it the first
+// line of a key, count. A line is a section header when it starts with '['
+// and has a ']' (the name ends at the last one); any other line that is not
+// blank names a key, with its value after the first '=' (lines starting with
+// ';' too: the Win32 functions find them by name as well).
+class IniDocument {
+public:
+    explicit IniDocument(std::u16string text = {}) : text_(std::move(text)) {}
+
+    // The key's value with the blanks around it removed and cut at a NUL;
+    // nullopt for a missing key and for a key's line without '='.
+    std::optional<std::u16string_view> Find(std::u16string_view section, std::u16string_view key) const;
+
+    // Sets a key as WritePrivateProfileString does: names and value without
+    // their blanks, the value cut at a line break. The key's line is changed
+    // in place; a new key goes after the last key line of its section, a new
+    // section at the end. Returns false, changing nothing, for a name the
+    // file cannot hold without changing how other lines read (a line break,
+    // a NUL, and in a key '=' or a leading '[').
+    bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+
+    const std::u16string& Text() const { return text_; }
+
+private:
+    std::u16string text_;
+};

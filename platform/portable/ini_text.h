@@ -1,0 +1,28 @@
+// The byte forms of a profile file: which text encoding a file is in, and
+// the conversions between its bytes and UTF-16 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class IniEncoding {
+    Ansi,        // 8-bit text in code page 1252, no mark
+    Utf8Bom,     // EF BB BF, then UTF-8
+    Utf16LeBom,  // FF FE, then UTF-16 little-endian
+    Utf16BeBom,  // FE FF, then UTF-16 big-endian
+};
+
+struct IniText {
+    std::u16string text;  // without the byte-order mark
+    IniEncoding encoding;
+};
+
+// As the Win32 profile functions read a file: a byte-order mark selects
+// UTF-16 or UTF-8, anything else is 8-bit text. Any bytes decode.
+IniText DecodeIniFile(std::string_view bytes);
+
+// The file's bytes, byte-order mark first. Characters that the 8-bit code
+// page lacks become '?', unpaired surrogates in UTF-8 become U+FFFD.
+std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding);
+
+std::string Utf16ToUtf8(std::u16string_view text);

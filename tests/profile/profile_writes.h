@@ -1,0 +1,26 @@
+// Writes through ProfileWriter, shared by the tests that write files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/profile_store.h"
+
+struct StringWrite {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* text;
+};
+
+struct StructWrite {
+    const char16_t* section;
+    const char16_t* key;
+    std::string bytes;
+};
+
+using ProfileWrite = std::variant<StringWrite, StructWrite>;
+
+// All writes through one writer, then its one Commit.
+bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWrite>& writes);
