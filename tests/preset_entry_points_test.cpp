@@ -29,7 +29,7 @@ std::vector<std::string> IniLines(const std::string& bytes) {
 }
 
 struct IniPreset {
-    TempFolder folder;
+    ScratchFolder folder;
     std::filesystem::path file = folder.path("presets.ini");
     std::u16string fileName = PluginPath(file);
     std::u16string section = u"Preset 1";

@@ -35,7 +35,7 @@ struct AllTypes {
 
 
 struct IniFile {
-    TempFolder folder;
+    ScratchFolder folder;
     std::u16string name = PluginPath(folder.path("values.ini"));
     PresetStore store() const { return {name.c_str(), u"S", nullptr, nullptr}; }
     std::string text() const { return ReadFileBytes(folder.path("values.ini")); }

@@ -73,9 +73,9 @@ TEST(ProfileWriterCommit, LeavesTheOldFileWhenItCannotReplaceIt) {
         SCOPED_TRACE(fault.name);
         const ScratchFolder folder;
         const fs::path file = folder.path() / "preset.ini";
-        WriteBytes(file, kOldContent);
+        WriteFileBytes(file, kOldContent);
         if (fault.fileSize != 0) fs::resize_file(file, fault.fileSize);
-        const std::string old = ReadBytes(file);
+        const std::string old = ReadFileBytes(file);
         ASSERT_EQ(chmod(file.c_str(), fault.fileMode), 0);
         ASSERT_EQ(chmod(folder.path().c_str(), fault.folderMode), 0);
         ProfileWriter writer(file.u16string().c_str());
@@ -85,7 +85,7 @@ TEST(ProfileWriterCommit, LeavesTheOldFileWhenItCannotReplaceIt) {
         chmod(file.c_str(), 0600);
         ASSERT_TRUE(committed.has_value()) << "the fault could not be set up";
         EXPECT_FALSE(*committed);
-        EXPECT_TRUE(ReadBytes(file) == old) << "the old file changed";
+        EXPECT_TRUE(ReadFileBytes(file) == old) << "the old file changed";
         EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"preset.ini"});
     }
 }
@@ -93,12 +93,12 @@ TEST(ProfileWriterCommit, LeavesTheOldFileWhenItCannotReplaceIt) {
 TEST(ProfileWriterCommit, ReplacesTheFileKeepingItsPermissions) {
     const ScratchFolder folder;
     const fs::path file = folder.path() / "preset.ini";
-    WriteBytes(file, kOldContent);
+    WriteFileBytes(file, kOldContent);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     ProfileWriter writer(file.u16string().c_str());
     writer.WriteString(u"S", u"k", u"new");
     ASSERT_TRUE(writer.Commit());
-    EXPECT_EQ(ReadBytes(file), "[S]\r\nk=new\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=new\r\n");
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -109,13 +109,13 @@ TEST(ProfileWriterCommit, EditsTheTargetOfALinkAndKeepsTheLink) {
     const ScratchFolder folder;
     const fs::path target = folder.path() / "target.ini";
     const fs::path link = folder.path() / "link.ini";
-    WriteBytes(target, kOldContent);
+    WriteFileBytes(target, kOldContent);
     fs::create_symlink(target.filename(), link);
     ProfileWriter writer(link.u16string().c_str());
     writer.WriteString(u"S", u"k", u"new");
     ASSERT_TRUE(writer.Commit());
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(target), "[S]\r\nk=new\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "[S]\r\nk=new\r\n");
     EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"link.ini", "target.ini"}));
 }
 

@@ -109,19 +109,19 @@ TEST(ProfileWriter, EditsFilesMinimally) {
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::u16string file = folder.File("case" + std::to_string(index++) + ".ini");
-        if (c.file) WriteBytes(file, *c.file);
+        if (c.file) WriteFileBytes(file, *c.file);
         ASSERT_TRUE(WriteAndCommit(file, c.writes));
-        EXPECT_EQ(ReadBytes(file), c.expected);
+        EXPECT_EQ(ReadFileBytes(file), c.expected);
     }
 }
 
 TEST(ProfileWriter, WritesNothingWhenNoValueChanges) {
     const ScratchFolder folder;
     const std::u16string existing = folder.File("existing.ini");
-    WriteBytes(existing, "[S]\r\nk = same\r\n");
+    WriteFileBytes(existing, "[S]\r\nk = same\r\n");
     const auto before = std::filesystem::last_write_time(existing);
     ASSERT_TRUE(WriteAndCommit(existing, {StringWrite{u"S", u"k", u"same"}, StringWrite{u"S", u"=", u"x"}}));
-    EXPECT_EQ(ReadBytes(existing), "[S]\r\nk = same\r\n");
+    EXPECT_EQ(ReadFileBytes(existing), "[S]\r\nk = same\r\n");
     EXPECT_EQ(std::filesystem::last_write_time(existing), before);
     const std::u16string missing = folder.File("missing.ini");
     ASSERT_TRUE(WriteAndCommit(missing, {StringWrite{u"S", u"=", u"x"}}));

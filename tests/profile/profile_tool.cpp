@@ -103,7 +103,7 @@ struct Checker {
 };
 
 bool WriteAll(const fs::path& folder) {
-    WriteBytes(folder / kUnicode, Utf16LeFile(u"[Preset]\r\n"));
+    WriteFileBytes(folder / kUnicode, Utf16LeFile(u"[Preset]\r\n"));
     bool committed = true;
     for (const char* file : kFiles) {
         ProfileWriter writer((folder / file).u16string().c_str());

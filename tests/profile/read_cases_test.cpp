@@ -203,7 +203,7 @@ TEST(ProfileReader, ReadsEveryCaseAsTheWin32FunctionsDo) {
         SCOPED_TRACE(c.name);
         // A file name of its own per case: the Win32 side caches files by name.
         const std::string name = "case" + std::to_string(index++) + ".ini";
-        WriteBytes(folder.path() / name, c.file);
+        WriteFileBytes(folder.path() / name, c.file);
         const ProfileReader reader(folder.File(name).c_str());
         ExpectReads(reader, c.reads);
     }
@@ -219,7 +219,7 @@ TEST(ProfileReader, ReadsIntegersAsTheWin32FunctionsDo) {
     std::string file = "[I]\r\n";
     for (std::size_t i = 0; i < std::size(kIntCases); ++i)
         if (kIntCases[i].text) file += "k" + std::to_string(i) + "=" + kIntCases[i].text + "\r\n";
-    WriteBytes(folder.path() / "integers.ini", file);
+    WriteFileBytes(folder.path() / "integers.ini", file);
     const ProfileReader reader(folder.File("integers.ini").c_str());
     for (std::size_t i = 0; i < std::size(kIntCases); ++i) {
         SCOPED_TRACE(kIntCases[i].text ? kIntCases[i].text : "(missing)");

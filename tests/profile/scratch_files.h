@@ -1,28 +1,11 @@
-// Files for the profile store's tests, on either target: a fresh folder
-// under the system's temporary folder, and the bytes of profile files.
+// The bytes of profile files in each encoding, for the profile store's tests.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return folder_; }
-    // A full path: a bare name would send the Win32 functions to the Windows folder.
-    std::u16string File(std::string_view name) const { return (folder_ / name).u16string(); }
-
-private:
-    std::filesystem::path folder_;
-};
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+#include "tests/support/temp_folder.h"
 
 // Profile file bytes with a byte-order mark.
 std::string Utf16LeFile(std::u16string_view text);

@@ -79,7 +79,7 @@ TEST(ProfileWriter, FilesReadBackWhatWasWritten) {
     for (const WriteBackCase& c : kCases) {
         SCOPED_TRACE(c.name);
         const std::u16string file = folder.File("case" + std::to_string(index++) + ".ini");
-        if (c.file) WriteBytes(file, *c.file);
+        if (c.file) WriteFileBytes(file, *c.file);
         ASSERT_TRUE(WriteAndCommit(file, c.writes));
         ExpectReads(ProfileReader(file.c_str()), c.reads);
     }

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-TempFolder::TempFolder() {
+ScratchFolder::ScratchFolder() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto candidate = std::filesystem::temp_directory_path() / ("tremolo-test-" + std::to_string(random()));
@@ -17,7 +17,7 @@ TempFolder::TempFolder() {
     throw std::runtime_error("no temporary folder");
 }
 
-TempFolder::~TempFolder() {
+ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -31,6 +31,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }

@@ -3,17 +3,22 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "plugin/host_contract.h"
 
-class TempFolder {
+class ScratchFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::filesystem::path path(const std::string& name) const { return folder_ / name; }
+    const std::filesystem::path& path() const { return folder_; }
+    std::filesystem::path path(std::string_view name) const { return folder_ / name; }
+    // A full path as UTF-16: a bare name would send the Win32 profile
+    // functions to the Windows folder.
+    std::u16string File(std::string_view name) const { return path(name).u16string(); }
 
 private:
     std::filesystem::path folder_;
@@ -26,4 +31,4 @@ inline const TremoloChar* AsPluginText(const std::u16string& text) {
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
