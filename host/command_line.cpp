@@ -1,105 +1,260 @@
 #include "host/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <functional>
 
 #include "host/audio_file.h"
 #include "host/host_error.h"
+#include "host/utf16_text.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "tremolo-host";
 
-struct CommandSpec {
-    std::string_view name;
+struct CommandRow {
+    std::string_view name;  // one word, or a group's word and the command's
     Command command;
     std::vector<std::pair<std::string_view, std::string Options::*>> operands;
+    bool needsPresetStore;
     std::string_view summary;
 };
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> commands{
-        {"info", Command::Info, {}, "print the plug-in's name, vendor and version"},
+const std::vector<CommandRow>& Commands() {
+    static const std::vector<CommandRow> commands{
+        {"info", Command::Info, {}, false, "print the plug-in's name, vendor and version"},
         {"process",
          Command::Process,
          {{"IN", &Options::input}, {"OUT", &Options::output}},
-         "apply the effect (default parameters) to IN, giving OUT"},
+         false,
+         "apply the effect to IN, giving OUT"},
+        {"preset save", Command::PresetSave, {}, true, "write the defaults, or the --from preset, to a preset store"},
+        {"preset show", Command::PresetShow, {}, false, "print a preset's values: key, stored integer, record's value"},
     };
     return commands;
 }
 
-struct OptionSpec {
-    std::string_view name;
+constexpr std::size_t kStoreKinds = 3;  // INI, registry, XML
+using GivenSlots = std::array<std::optional<std::string>, kStoreKinds>;
+
+// The raw store options of one role, checked once all options are read.
+struct StoreArguments {
+    GivenSlots files;   // by store kind
+    GivenSlots places;  // section, key or element
+};
+
+constexpr std::size_t kStoreRoles = 2;  // the store used, the one copied from
+
+struct CommandLine {
+    Options options;
+    std::array<StoreArguments, kStoreRoles> stores;
+};
+
+struct OptionRow {
+    std::string name;
     std::string_view shortName;     // empty: none
     std::string_view valueName;     // empty: the option takes no value
     std::vector<Command> commands;  // where it may be given
     std::string help;
-    void (*apply)(Options&, std::string_view value);  // null: asks for the usage text, anywhere
+    std::function<void(CommandLine&, std::string_view value)> apply;  // empty: asks for the usage text, anywhere
 };
 
 [[noreturn]] void Refuse(const std::string& what) {
     throw UsageError(what + " (see " + std::string(kProgram) + " --help)");
 }
 
-void SetPlugin(Options& options, std::string_view path) { options.pluginPath = path; }
+void SetPlugin(CommandLine& line, std::string_view path) { line.options.pluginPath = path; }
 
-void SetBlock(Options& options, std::string_view text) {
+void SetBlock(CommandLine& line, std::string_view text) {
     uint32_t frames = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
     if (error != std::errc{} || end != text.data() + text.size() || frames < 1 || frames > kMaxBlockFrames)
         Refuse("--block takes a whole number of frames from 1 to " + std::to_string(kMaxBlockFrames) + ", not '" +
                std::string(text) + "'");
-    options.blockFrames = frames;
+    line.options.blockFrames = frames;
 }
 
-void SetFormat(Options& options, std::string_view name) {
+void SetFormat(CommandLine& line, std::string_view name) {
     const FileType* type = FindFileType(name);
     if (type == nullptr) Refuse("--format takes " + FileTypeNames() + ", not '" + std::string(name) + "'");
-    options.outputMajorFormat = type->majorFormat;
+    line.options.outputMajorFormat = type->majorFormat;
 }
 
-const std::vector<OptionSpec>& OptionTable() {
-    static const std::vector<OptionSpec> options{
-        {"--plugin",
-         "",
-         "PATH",
-         {Command::Info, Command::Process},
-         "the plug-in (default: libtremolo.so beside this program)",
-         SetPlugin},
-        {"--block",
-         "",
-         "FRAMES",
-         {Command::Process},
-         "frames per ProcessStream call, 1 to " + std::to_string(kMaxBlockFrames) + " (default " +
-             std::to_string(kDefaultBlockFrames) + ")",
-         SetBlock},
-        {"--format",
-         "",
-         "TYPE",
-         {Command::Process},
-         "output file type: " + FileTypeNames() + " (default: IN's)",
-         SetFormat},
-        {"--help", "-h", "", {}, "print this help", nullptr},
+void AddSetting(CommandLine& line, std::string_view keyAndValue) {
+    line.options.settings.push_back(ParseParameterSetting(keyAndValue));
+}
+
+// The option names of one store in one role, for messages.
+struct StoreOptionNames {
+    std::string file;
+    std::string place;
+};
+
+PresetStore IniStore(const std::string& file, const std::optional<std::string>& section, const StoreOptionNames&) {
+    return IniPreset{file, section ? Utf16FromUtf8(*section) : std::u16string(kDefaultIniSection)};
+}
+
+PresetStore RegistryStore(const std::string& file, const std::optional<std::string>& key,
+                          const StoreOptionNames& names) {
+    if (!key) Refuse(names.file + " needs " + names.place + " PATH, the key that holds the preset");
+    return RegistryPreset{file, ParseRegistryKeyPath(*key, names.place)};
+}
+
+PresetStore XmlStore(const std::string& file, const std::optional<std::string>& node, const StoreOptionNames& names) {
+    return XmlPreset{file, node ? ParseNodePath(*node, names.place) : NodePath{}};
+}
+
+struct StoreKindRow {
+    std::string_view fileOption;  // without the role's prefix
+    std::string_view fileValue;
+    std::string_view fileHelp;
+    std::string_view placeOption;
+    std::string_view placeValue;
+    std::string_view placeNoun;
+    std::string_view placeNote;
+    PresetStore (*make)(const std::string& file, const std::optional<std::string>& place, const StoreOptionNames&);
+};
+
+const std::array<StoreKindRow, kStoreKinds>& StoreKinds() {
+    static const std::array<StoreKindRow, kStoreKinds> kinds{{
+        {"preset", "FILE.ini", "an INI file", "section", "NAME", "section", " (default: Preset)", IniStore},
+        {"registry", "FILE.reg", "a registry file", "key", "PATH", "key",
+         ", e.g. HKCU\\Software\\Tremolo\\Deep (required)", RegistryStore},
+        {"xml", "FILE.xml", "an XML file", "node", "PATH", "element", ", e.g. presets/preset[2] (default: the root)",
+         XmlStore},
+    }};
+    return kinds;
+}
+
+// Where a role's preset goes: the store that is read, or the one written.
+struct StoreRole {
+    std::string_view prefix;
+    std::vector<Command> commands;
+    std::string_view fileHelpLead;
+    std::optional<PresetStore> Options::*store;
+};
+
+const std::array<StoreRole, kStoreRoles>& StoreRoles() {
+    static const std::array<StoreRole, kStoreRoles> roles{{
+        {"--", {Command::Process, Command::PresetSave, Command::PresetShow}, "the preset in ", &Options::preset},
+        {"--from-", {Command::PresetSave}, "save: copy the preset in ", &Options::source},
+    }};
+    return roles;
+}
+
+StoreOptionNames OptionNames(const StoreRole& role, const StoreKindRow& kind) {
+    return {std::string(role.prefix) + std::string(kind.fileOption),
+            std::string(role.prefix) + std::string(kind.placeOption)};
+}
+
+std::function<void(CommandLine&, std::string_view)> Remember(std::size_t role, std::size_t kind,
+                                                             GivenSlots StoreArguments::*slots,
+                                                             const std::string& option) {
+    return [=](CommandLine& line, std::string_view value) {
+        std::optional<std::string>& given = (line.stores[role].*slots)[kind];
+        if (given) Refuse(option + " is given twice");
+        given = value;
     };
+}
+
+// Two rows, file and place, for each store in each role.
+void AddStoreOptions(std::vector<OptionRow>& options) {
+    for (std::size_t r = 0; r < kStoreRoles; ++r) {
+        const StoreRole& role = StoreRoles()[r];
+        for (std::size_t k = 0; k < kStoreKinds; ++k) {
+            const StoreKindRow& kind = StoreKinds()[k];
+            const StoreOptionNames names = OptionNames(role, kind);
+            options.push_back({names.file, "", kind.fileValue, role.commands,
+                               std::string(role.fileHelpLead) + std::string(kind.fileHelp),
+                               Remember(r, k, &StoreArguments::files, names.file)});
+            options.push_back({names.place, "", kind.placeValue, role.commands,
+                               "the " + std::string(kind.placeNoun) + " in " + names.file + std::string(kind.placeNote),
+                               Remember(r, k, &StoreArguments::places, names.place)});
+        }
+    }
+}
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> options = [] {
+        std::vector<OptionRow> table{
+            {"--plugin",
+             "",
+             "PATH",
+             {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow},
+             "the plug-in (default: libtremolo.so beside this program)",
+             SetPlugin},
+            {"--block",
+             "",
+             "FRAMES",
+             {Command::Process},
+             "frames per ProcessStream call, 1 to " + std::to_string(kMaxBlockFrames) + " (default " +
+                 std::to_string(kDefaultBlockFrames) + ")",
+             SetBlock},
+            {"--format",
+             "",
+             "TYPE",
+             {Command::Process},
+             "output file type: " + FileTypeNames() + " (default: IN's)",
+             SetFormat},
+        };
+        AddStoreOptions(table);
+        table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,
+                         "change one value (repeatable; see below)", AddSetting});
+        table.push_back({"--help", "-h", "", {}, "print this help", nullptr});
+        return table;
+    }();
     return options;
 }
 
-const OptionSpec& FindOption(std::string_view name) {
-    for (const OptionSpec& option : OptionTable())
+const OptionRow& FindOption(std::string_view name) {
+    for (const OptionRow& option : OptionTable())
         if (option.name == name || (!option.shortName.empty() && option.shortName == name)) return option;
     Refuse("unknown option '" + std::string(name) + "'");
 }
 
-const CommandSpec& FindCommand(std::string_view name) {
-    for (const CommandSpec& command : Commands())
-        if (command.name == name) return command;
-    Refuse("unknown command '" + std::string(name) + "'");
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+bool StartsWithWords(const std::vector<std::string_view>& given, const std::vector<std::string_view>& name) {
+    return given.size() >= name.size() && std::equal(name.begin(), name.end(), given.begin());
+}
+
+// "save or show", the commands of the group `word`; empty when there is none.
+std::string CommandsOfGroup(std::string_view word) {
+    std::string names;
+    for (const CommandRow& command : Commands()) {
+        const std::vector<std::string_view> name = Words(command.name);
+        if (name.size() < 2 || name.front() != word) continue;
+        names += (names.empty() ? "" : " or ") + std::string(name[1]);
+    }
+    return names;
+}
+
+// The command the words start with; sets nameWords to the words its name takes.
+const CommandRow& FindCommand(const std::vector<std::string_view>& words, std::size_t& nameWords) {
+    for (const CommandRow& command : Commands()) {
+        const std::vector<std::string_view> name = Words(command.name);
+        if (!StartsWithWords(words, name)) continue;
+        nameWords = name.size();
+        return command;
+    }
+    const std::string group = CommandsOfGroup(words.front());
+    if (!group.empty()) Refuse(std::string(words.front()) + " takes " + group);
+    Refuse("unknown command '" + std::string(words.front()) + "'");
 }
 
 bool LooksLikeOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
 struct GivenOption {
-    const OptionSpec* spec;
+    const OptionRow* row;
     std::string_view value;
 };
 
@@ -108,35 +263,58 @@ struct GivenOption {
 GivenOption ReadOption(const std::vector<std::string_view>& arguments, std::size_t& i) {
     const std::string_view argument = arguments[i];
     const std::size_t equals = argument.find('=');
-    const OptionSpec& spec = FindOption(argument.substr(0, equals));
+    const OptionRow& row = FindOption(argument.substr(0, equals));
     const bool inlineValue = equals != std::string_view::npos;
-    if (spec.valueName.empty()) {
-        if (inlineValue) Refuse(std::string(spec.name) + " takes no value");
-        return {&spec, {}};
+    if (row.valueName.empty()) {
+        if (inlineValue) Refuse(row.name + " takes no value");
+        return {&row, {}};
     }
     const bool nextExists = i + 1 < arguments.size();
     const std::string_view value = inlineValue  ? argument.substr(equals + 1)
                                    : nextExists ? arguments[++i]
                                                 : std::string_view{};
-    if (value.empty()) Refuse(std::string(spec.name) + " needs a value");
-    return {&spec, value};
+    if (value.empty()) Refuse(row.name + " needs a value");
+    return {&row, value};
 }
 
-bool AppliesTo(const OptionSpec& option, Command command) {
+bool AppliesTo(const OptionRow& option, Command command) {
     return std::find(option.commands.begin(), option.commands.end(), command) != option.commands.end();
 }
 
-std::string OperandNames(const CommandSpec& command) {
+std::string OperandNames(const CommandRow& command) {
     std::string names;
     for (const auto& operand : command.operands) names += " " + std::string(operand.first);
     return names;
 }
 
-void TakeOperands(const CommandSpec& command, const std::vector<std::string_view>& words, Options& options) {
-    if (words.size() - 1 != command.operands.size())
+void TakeOperands(const CommandRow& command, const std::vector<std::string_view>& operands, Options& options) {
+    if (operands.size() != command.operands.size())
         Refuse(std::string(command.name) + " takes" +
                (command.operands.empty() ? " no operands" : OperandNames(command)));
-    for (std::size_t k = 0; k < command.operands.size(); ++k) options.*command.operands[k].second = words[k + 1];
+    for (std::size_t k = 0; k < command.operands.size(); ++k) options.*command.operands[k].second = operands[k];
+}
+
+// The one store a role's options name, if any.
+std::optional<PresetStore> ResolveStore(const StoreRole& role, const StoreArguments& given) {
+    std::optional<std::size_t> chosen;
+    for (std::size_t k = 0; k < kStoreKinds; ++k) {
+        const StoreOptionNames names = OptionNames(role, StoreKinds()[k]);
+        if (given.places[k] && !given.files[k]) Refuse(names.place + " needs " + names.file);
+        if (!given.files[k]) continue;
+        if (chosen)
+            Refuse(OptionNames(role, StoreKinds()[*chosen]).file + " and " + names.file +
+                   " name two preset stores; give one");
+        chosen = k;
+    }
+    if (!chosen) return std::nullopt;
+    const StoreKindRow& kind = StoreKinds()[*chosen];
+    return kind.make(*given.files[*chosen], given.places[*chosen], OptionNames(role, kind));
+}
+
+std::string StoreOptionList(const StoreRole& role) {
+    std::string names;
+    for (const StoreKindRow& kind : StoreKinds()) names += (names.empty() ? "" : ", ") + OptionNames(role, kind).file;
+    return names;
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -144,7 +322,7 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
-std::string OptionLabel(const OptionSpec& option) {
+std::string OptionLabel(const OptionRow& option) {
     std::string label = option.shortName.empty() ? "" : std::string(option.shortName) + ", ";
     label += option.name;
     if (!option.valueName.empty()) label += " " + std::string(option.valueName);
@@ -163,37 +341,54 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
             words.push_back(arguments[i]);
     }
 
-    Options options;
-    const bool helpAsked =
-        std::any_of(given.begin(), given.end(), [](const GivenOption& g) { return g.spec->apply == nullptr; });
-    if (helpAsked) return options;
+    CommandLine line;
+    const bool helpAsked = std::any_of(given.begin(), given.end(), [](const GivenOption& g) { return !g.row->apply; });
+    if (helpAsked) return line.options;
     if (words.empty()) Refuse("no command given");
 
-    const CommandSpec& command = FindCommand(words.front());
-    options.command = command.command;
-    TakeOperands(command, words, options);
+    std::size_t nameWords = 0;
+    const CommandRow& command = FindCommand(words, nameWords);
+    line.options.command = command.command;
+    TakeOperands(command, {words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end()}, line.options);
     for (const GivenOption& option : given) {
-        if (!AppliesTo(*option.spec, command.command))
-            Refuse(std::string(option.spec->name) + " does not apply to " + std::string(command.name));
-        option.spec->apply(options, option.value);
+        if (!AppliesTo(*option.row, command.command))
+            Refuse(option.row->name + " does not apply to " + std::string(command.name));
+        option.row->apply(line, option.value);
     }
-    return options;
+    for (std::size_t r = 0; r < kStoreRoles; ++r)
+        line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
+    if (command.needsPresetStore && !line.options.preset)
+        Refuse(std::string(command.name) + " needs one of " + StoreOptionList(StoreRoles().front()));
+    return line.options;
 }
 
 std::string UsageText() {
-    constexpr std::size_t kColumn = 22;
+    constexpr std::size_t kColumn = 26;
     std::string text = "usage: " + std::string(kProgram) + " COMMAND [OPTIONS]\n\ncommands:\n";
-    for (const CommandSpec& command : Commands())
+    for (const CommandRow& command : Commands())
         text += "  " + Padded(std::string(command.name) + OperandNames(command), kColumn) +
                 std::string(command.summary) + "\n";
     text += "\noptions:\n";
-    for (const OptionSpec& option : OptionTable())
+    for (const OptionRow& option : OptionTable())
         text += "  " + Padded(OptionLabel(option), kColumn) + option.help + "\n";
     text +=
         "\nIN may be WAV, FLAC or AIFF, mono or stereo. OUT keeps IN's file type and sample\n"
         "format; with --format, a sample format the new type cannot hold becomes 24-bit\n"
         "PCM (float WAV to FLAC, for one). Integer outputs clip at full scale.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
-        "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
+        "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"
+        "else they are the plug-in's defaults. A preset file that is read must exist; a\n"
+        "section, key or element it lacks gives the defaults. preset save writes to the\n"
+        "store named, making the file and the element when missing; registry and XML\n"
+        "files are rewritten through a temporary and keep all else they hold, XML\n"
+        "comments included. The values it writes are the defaults, or those of the\n"
+        "preset named by --from-preset, --from-registry or --from-xml.\n"
+        "\nXML elements are named from the root down: presets/preset is the first <preset>\n"
+        "in <presets>, presets/preset[2] the second, presets/preset[@name=Deep] the first\n"
+        "whose attribute name is Deep.\n"
+        "\n--set KEY=VALUE changes one value for this run (the last one given counts), in\n"
+        "the record's units. Keys match in any case. Kept as hundredths (truncated):\n  " +
+        ParameterKeyList(StoredForm::Hundredths) + "\nKept as whole numbers:\n  " + ParameterKeyList(StoredForm::Flag) +
+        "\n\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
     return text;
 }

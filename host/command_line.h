@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
-enum class Command { Help, Info, Process };
+#include "host/preset_parameters.h"
+#include "host/preset_store.h"
+
+enum class Command { Help, Info, Process, PresetSave, PresetShow };
 
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;
+inline constexpr std::u16string_view kDefaultIniSection = u"Preset";
 
 struct Options {
     Command command = Command::Help;
@@ -20,6 +24,11 @@ struct Options {
     std::string pluginPath;  // empty: the library beside the program
     uint32_t blockFrames = kDefaultBlockFrames;
     std::optional<int> outputMajorFormat;  // libsndfile's; empty: the input's
+    // process and preset show read the preset here, preset save writes it.
+    std::optional<PresetStore> preset;
+    // preset save: where the values come from; empty: the defaults.
+    std::optional<PresetStore> source;
+    std::vector<ParameterSetting> settings;  // --set, in the order given
 };
 
 // The arguments after the program name. Throws UsageError on anything it

@@ -1,13 +1,17 @@
 #include "host/commands.h"
 
+#include <cstdio>
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "host/audio_file.h"
 #include "host/channel_block.h"
+#include "host/effect_record.h"
 #include "host/effect_stream.h"
 #include "host/host_error.h"
 #include "host/plugin_library.h"
+#include "host/preset_store.h"
 #include "host/progress_bar.h"
 #include "host/pull_loop.h"
 #include "host/staged_output.h"
@@ -39,6 +43,12 @@ void RequireMonoOrStereo(const SoundFile& input, const std::string& path) {
                         " channels; only mono and stereo can be processed");
 }
 
+// The record of the store's preset with the --set values applied.
+EffectRecord PresetRecord(const PluginEntryPoints& plugin, const std::optional<PresetStore>& store,
+                          std::span<const ParameterSetting> settings) {
+    return WithSettings(plugin, RecordFromPreset(plugin, store), settings);
+}
+
 void ProcessFile(const Options& options) {
     SoundFile input = SoundFile::OpenForReading(options.input);
     RequireMonoOrStereo(input, options.input);
@@ -48,8 +58,8 @@ void ProcessFile(const Options& options) {
 
     const auto channels = static_cast<uint16_t>(input.channels());
     FileSource source(input);
-    EffectStream effect(plugin.entry(), channels, static_cast<uint32_t>(input.info().samplerate), &FileSource::CallBack,
-                        &source);
+    EffectStream effect(plugin.entry(), PresetRecord(plugin.entry(), options.preset, options.settings), channels,
+                        static_cast<uint32_t>(input.info().samplerate), &FileSource::CallBack, &source);
     StagedOutput staged(options.output);
     SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
     ChannelBlock block(channels, options.blockFrames);
@@ -57,6 +67,26 @@ void ProcessFile(const Options& options) {
     PullThrough(effect, input, block, output, progress);
     output.Close();
     staged.Commit();
+}
+
+void WritePreset(const Options& options) {
+    const PluginLibrary plugin(PluginPath(options));
+    const EffectRecord record = PresetRecord(plugin.entry(), options.source, options.settings);
+    SaveRecordAsPreset(plugin.entry(), *options.preset, *record);
+}
+
+// Read back as the plug-in saves them, never from the record's memory.
+void ShowPreset(const Options& options) {
+    const PluginLibrary plugin(PluginPath(options));
+    const EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
+    const auto stored = StoredValues(plugin.entry(), *record);
+    for (std::size_t i = 0; i < kPresetParameters.size(); ++i) {
+        const PresetParameter& parameter = kPresetParameters[i];
+        char line[96];
+        std::snprintf(line, sizeof line, "%-8s %11d  %s\n", std::string(parameter.key).c_str(), stored[i],
+                      RecordValueText(parameter, stored[i]).c_str());
+        std::cout << line;
+    }
 }
 
 }  // namespace
@@ -71,6 +101,12 @@ void RunCommand(const Options& options) {
             break;
         case Command::Process:
             ProcessFile(options);
+            break;
+        case Command::PresetSave:
+            WritePreset(options);
+            break;
+        case Command::PresetShow:
+            ShowPreset(options);
             break;
     }
     std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "host/host_error.h"
 
@@ -28,18 +29,11 @@ WaveFormat FloatWaveFormat(uint16_t channels, uint32_t sampleRate) {
     return {kIeeeFloat, channels, sampleRate, sampleRate * blockAlign, blockAlign, 32, 0};
 }
 
-EffectSettings* NewDefaultRecord(const PluginEntryPoints& plugin) {
-    EffectSettings* record = nullptr;
-    if (plugin.Initialize(nullptr, nullptr, nullptr, &record) != 1 || record == nullptr)
-        throw HostError("the plug-in gave no record with default parameters");
-    return record;
-}
-
 }  // namespace
 
-EffectStream::EffectStream(const PluginEntryPoints& plugin, uint16_t channels, uint32_t sampleRate,
+EffectStream::EffectStream(const PluginEntryPoints& plugin, EffectRecord record, uint16_t channels, uint32_t sampleRate,
                            StreamCallBack callBack, void* context)
-    : plugin_(plugin), record_(NewDefaultRecord(plugin), RecordFreer{plugin.Free}) {
+    : plugin_(plugin), record_(std::move(record)) {
     if (plugin.SetStreamCallBack(callBack, context, record_.get()) != 1)
         throw HostError("the plug-in refused the stream callback");
     const WaveFormat format = FloatWaveFormat(channels, sampleRate);

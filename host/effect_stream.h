@@ -1,17 +1,16 @@
-// One effect instance as the host drives it: a record with the default
-// parameters and an open stream that pulls through the host's callback.
+// One effect instance as the host drives it: a record and an open stream on
+// it that pulls through the host's callback.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "host/plugin_library.h"
+#include "host/effect_record.h"
 
 class EffectStream {
 public:
-    // Throws HostError when the plug-in refuses the record, callback or format.
-    EffectStream(const PluginEntryPoints& plugin, uint16_t channels, uint32_t sampleRate, StreamCallBack callBack,
-                 void* context);
+    // Throws HostError when the plug-in refuses the callback or the format.
+    EffectStream(const PluginEntryPoints& plugin, EffectRecord record, uint16_t channels, uint32_t sampleRate,
+                 StreamCallBack callBack, void* context);
     ~EffectStream();
     EffectStream(const EffectStream&) = delete;
     EffectStream& operator=(const EffectStream&) = delete;
@@ -21,11 +20,6 @@ public:
     uint32_t Process(StreamBuffer& block);
 
 private:
-    struct RecordFreer {
-        FreeFn free;
-        void operator()(EffectSettings* record) const { free(record); }
-    };
-
     const PluginEntryPoints& plugin_;
-    std::unique_ptr<EffectSettings, RecordFreer> record_;
+    EffectRecord record_;
 };

@@ -28,6 +28,9 @@ constexpr EntryPointSlot kEntryPoints[] = {
     {"ProcessStream", &Store<&PluginEntryPoints::ProcessStream>},
     {"CloseStream", &Store<&PluginEntryPoints::CloseStream>},
     {"Free", &Store<&PluginEntryPoints::Free>},
+    {"SavePreset", &Store<&PluginEntryPoints::SavePreset>},
+    {"InitializeXml", &Store<&PluginEntryPoints::InitializeXml>},
+    {"SavePresetXml", &Store<&PluginEntryPoints::SavePresetXml>},
 };
 
 // dlopen searches the system's library folders for a bare file name; the

@@ -15,6 +15,9 @@ struct PluginEntryPoints {
     ProcessStreamFn ProcessStream;
     CloseStreamFn CloseStream;
     FreeFn Free;
+    SavePresetFn SavePreset;
+    InitializeXmlFn InitializeXml;
+    SavePresetXmlFn SavePresetXml;
 };
 
 class PluginLibrary {

@@ -96,3 +96,18 @@ void StagedOutput::InstallCleanupOnSignals() {
 void StagedOutput::RestoreSignals() {
     for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) sigaction(kCleanupSignals[i], &previous_[i], nullptr);
 }
+
+// The new content keeps the old file's permissions: a preset file kept
+// private stays private.
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    StagedOutput staged(path);
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0) fchmod(staged.fd(), existing.st_mode & 07777);
+    while (!bytes.empty()) {
+        const ssize_t written = write(staged.fd(), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw HostError(SystemError("cannot write " + path));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    staged.Commit();
+}

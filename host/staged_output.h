@@ -1,11 +1,13 @@
-// The output is written under a temporary name in its own folder and takes
-// the final name only once complete, so a failed or interrupted run leaves
-// neither a partial file nor a damaged earlier one.
+// Outputs (audio and rewritten preset files) are written under a temporary
+// name in their own folder and take the final name only once complete, so a
+// failed or interrupted run leaves neither a partial file nor a damaged
+// earlier one.
 #pragma once
 
 #include <csignal>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 // Throws HostError when both paths name one file (through links too), which
 // would otherwise destroy the input while it is being read.
@@ -37,3 +39,8 @@ private:
     bool committed_ = false;
     struct sigaction previous_[std::size(kCleanupSignals)];
 };
+
+// The whole of `bytes` as the new content of the file at path, staged as
+// above, with the permissions the file had. Throws HostError naming the file
+// when it cannot be written.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);

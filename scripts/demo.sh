@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds the native library and the reference host, and runs the bundled
-# test signal through the effect.
+# test signal through the effect with one of the bundled presets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh native
@@ -12,5 +12,7 @@ host=build/native/bin/tremolo-host
 mkdir -p out
 result=out/test-signal-tremolo.wav
 "$host" info
-"$host" process examples/test-signal.wav "$result"
+preset=(--preset examples/presets.ini --section "Deep stereo")
+"$host" preset show "${preset[@]}"
+"$host" process examples/test-signal.wav "$result" "${preset[@]}"
 echo "Result: $PWD/$result"

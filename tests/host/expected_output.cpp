@@ -1,6 +1,7 @@
 #include "tests/host/expected_output.h"
 
 #include <algorithm>
+#include <array>
 
 #include "tests/support/reference_tremolo.h"
 
@@ -9,12 +10,20 @@ namespace {
 // The plug-in never asks its callback for more than this at once.
 constexpr uint32_t kMaxRequest = 4096;
 
-// The parameters of a record from Initialize without a preset.
-constexpr ChannelSettings kDefaults{9.0, 0.8, 0.5, false, false};
+// What a record made from the preset holds for each channel: the stored
+// hundredths read unsigned and divided by 100, the flags tested for nonzero.
+// LockCh only ties the settings window's controls together.
+std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& p) {
+    const double dryOut = p.dryOut / 100.0;
+    const bool disMain = p.disMain != 0;
+    return {{{p.lFrec / 100.0, p.volL / 100.0, dryOut, disMain, p.invertL != 0},
+             {p.rFrec / 100.0, p.volR / 100.0, dryOut, disMain, p.invertR != 0}}};
+}
 
 struct Stream {
     const Sound& input;
     std::vector<float>& output;
+    std::array<ChannelSettings, 2> channels;
     uint64_t nextFrame = 0;
     uint32_t blockIndex = 0;  // counts requests that returned frames
 };
@@ -29,8 +38,8 @@ uint32_t Request(Stream& s, uint32_t wanted) {
         const uint32_t position = s.blockIndex * frames + j;
         for (std::size_t c = 0; c < channels; ++c) {
             const std::size_t at = (s.nextFrame + j) * channels + c;
-            s.output[at] =
-                ReferenceTremolo(s.input.samples[at], position, static_cast<uint32_t>(s.input.sampleRate), kDefaults);
+            s.output[at] = ReferenceTremolo(s.input.samples[at], position, static_cast<uint32_t>(s.input.sampleRate),
+                                            s.channels[c]);
         }
     }
     if (frames > 0) ++s.blockIndex;
@@ -53,10 +62,19 @@ uint32_t ProcessCall(Stream& s, uint32_t blockFrames) {
 
 }  // namespace
 
-std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames) {
+std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames, const StoredPreset& preset) {
     std::vector<float> output(input.samples.size());
-    Stream stream{input, output};
+    Stream stream{input, output, ChannelsOf(preset)};
     while (ProcessCall(stream, blockFrames) == blockFrames) {
     }
     return output;
+}
+
+testing::AssertionResult SameSamples(const std::vector<float>& actual, const std::vector<float>& expected) {
+    if (actual.size() != expected.size())
+        return testing::AssertionFailure() << actual.size() << " samples, expected " << expected.size();
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i])
+            return testing::AssertionFailure() << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
+    return testing::AssertionSuccess();
 }

@@ -1,6 +1,8 @@
-// What the host must write: the effect's formula with the default parameters,
+// What the host must write: the effect's formula with a preset's parameters,
 // applied request by request exactly as ProcessStream splits the stream.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +12,20 @@
 // The host's default ProcessStream block.
 inline constexpr uint32_t kDefaultBlock = 4096;
 
+// A preset's nine values as the stores keep them: hundredths of the record's
+// value for the first five, the flags' own bits for the rest.
+struct StoredPreset {
+    uint32_t dryOut, volL, volR, lFrec, rFrec;
+    int32_t invertL, invertR, disMain, lockCh;
+};
+
+// The parameters of a record from Initialize without a preset.
+inline constexpr StoredPreset kDefaultPreset{50, 80, 80, 900, 900, 0, 0, 0, 0};
+
 // The output for `input` when the host calls ProcessStream with blocks of
 // `blockFrames` until one comes back short.
-std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames);
+std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames,
+                                   const StoredPreset& preset = kDefaultPreset);
+
+// Equal sample for sample; otherwise the first that differs.
+testing::AssertionResult SameSamples(const std::vector<float>& actual, const std::vector<float>& expected);

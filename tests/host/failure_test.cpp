@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "tests/host/host_runner.h"
@@ -26,7 +28,11 @@ std::vector<std::string> InFolder(const ScratchFolder& folder, const std::vector
 }
 
 // in.wav (stereo), three.wav (three channels), cut.flac (its second half
-// lost), notes.txt and the folder sub.
+// lost), notes.txt and the folder sub; the example presets in their three
+// files, bad.reg (a fault in line 4), bad.xml (one at line 3, column 28, after
+// a character of two bytes), roots.xml (two root elements), latin1.xml
+// (not UTF-8 from line 2, column 19), marked.xml (a fault at line 1,
+// column 20 after its byte-order mark) and deep.xml (300 nested elements).
 void MakeInputs(const ScratchFolder& folder) {
     WriteSound(folder / "in.wav", Noise(2, 44100, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     WriteSound(folder / "three.wav", Noise(3, 44100, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -34,6 +40,30 @@ void MakeInputs(const ScratchFolder& folder) {
     fs::resize_file(folder / "cut.flac", fs::file_size(folder / "cut.flac") / 2);
     WriteText(folder / "notes.txt", "not a sound\n");
     fs::create_directory(folder / "sub");
+    for (const char* name : {"presets.ini", "presets.reg", "presets.xml"})
+        fs::copy_file(std::string(TREMOLO_EXAMPLES_DIR) + "/" + name, folder / name);
+    WriteText(folder / "bad.reg",
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Tremolo\\Deep]\r\n"
+              "\"DryOut\"=dword:zz\r\n");
+    WriteText(folder / "bad.xml", "<presets>\n  <!-- Zoë's -->\n  <preset name=\"Zoë\" Value=1/>\n</presets>\n");
+    WriteText(folder / "roots.xml", "<preset/>\n<preset/>\n");
+    WriteText(folder / "latin1.xml", "<presets>\n  <preset name=\"Zo\xEB\"/>\n</presets>\n");
+    WriteText(folder / "marked.xml", "\xEF\xBB\xBF<presets><preset></presets>");
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep = "<a>" + deep + "</a>";
+    WriteText(folder / "deep.xml", deep);
+}
+
+// The names that were added, removed or rewritten.
+std::set<std::string> Changed(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name) || after.at(name) != bytes) names.insert(name);
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name)) names.insert(name);
+    return names;
 }
 
 testing::AssertionResult FailedWithOneLine(const HostRun& run, int status, const std::string& mentions) {
@@ -58,17 +88,17 @@ struct FailureCase : NamedCase {
 
 class HostFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(HostFailure, ReportsOneLineAndLeavesNoFile) {
+TEST_P(HostFailure, ReportsOneLineAndChangesNoFile) {
     const FailureCase& c = GetParam();
     const ScratchFolder folder;
     MakeInputs(folder);
-    const std::set<std::string> before = folder.Entries();
+    const auto before = folder.Contents();
 
     const HostRun run = RunHost(InFolder(folder, c.arguments));
 
     EXPECT_TRUE(FailedWithOneLine(run, c.status, c.mentions));
     EXPECT_FALSE(fs::is_regular_file(folder / c.output));
-    EXPECT_EQ(folder.Entries(), before);
+    EXPECT_EQ(Changed(before, folder.Contents()), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,6 +152,132 @@ INSTANTIATE_TEST_SUITE_P(
                     {"process", "@in.wav", "@out.wav", "--plugin", FAKE_PLUGIN_OVERRUNNING_PATH},
                     kRunFailed,
                     "4097"}),
+    CaseName());
+
+// Presets: stores that cannot be read or written, and options that do not
+// name one. A preset file being rewritten stays as it was.
+INSTANTIATE_TEST_SUITE_P(
+    Presets, HostFailure,
+    testing::Values(
+        FailureCase{{"MalformedRegistryFile"},
+                    {"process", "@in.wav", "@out.wav", "--registry", "@bad.reg", "--key", "HKCU\\Software"},
+                    kRunFailed,
+                    "bad.reg: line 4: "},
+        FailureCase{{"SaveIntoMalformedRegistryFile"},
+                    {"preset", "save", "--registry", "@bad.reg", "--key", "HKCU\\Software\\Tremolo\\Deep"},
+                    kRunFailed,
+                    "bad.reg: line 4: "},
+        FailureCase{{"MalformedXmlFile"},
+                    {"process", "@in.wav", "@out.wav", "--xml", "@bad.xml"},
+                    kRunFailed,
+                    "bad.xml is not well-formed XML: line 3, column 28"},
+        FailureCase{{"SaveIntoMalformedXmlFile"},
+                    {"preset", "save", "--xml", "@bad.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "line 3, column 28"},
+        FailureCase{{"XmlWithTwoRootElements"},
+                    {"preset", "save", "--xml", "@roots.xml"},
+                    kRunFailed,
+                    "line 2, column 2: a second root element"},
+        FailureCase{{"MalformedXmlAfterAByteOrderMark"},
+                    {"preset", "show", "--xml", "@marked.xml"},
+                    kRunFailed,
+                    "line 1, column 20"},
+        FailureCase{{"XmlNotUtf8"},
+                    {"preset", "save", "--xml", "@latin1.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "line 2, column 19: a byte that is not UTF-8"},
+        FailureCase{{"XmlNestedTooDeep"}, {"preset", "save", "--xml", "@deep.xml"}, kRunFailed, "deeper than"},
+        FailureCase{{"MissingIniFile"}, {"preset", "show", "--preset", "@absent.ini"}, kRunFailed, "absent.ini"},
+        FailureCase{{"MissingRegistryFile"},
+                    {"preset", "show", "--registry", "@absent.reg", "--key", "HKCU\\Software"},
+                    kRunFailed,
+                    "absent.reg"},
+        FailureCase{{"MissingSourceXmlFile"},
+                    {"preset", "save", "--xml", "@presets.xml", "--from-xml", "@absent.xml"},
+                    kRunFailed,
+                    "absent.xml"},
+        FailureCase{{"PresetFileIsAFolder"}, {"preset", "save", "--xml", "@sub"}, kRunFailed, "sub"},
+        FailureCase{{"UnwritableIniFile"},
+                    {"preset", "save", "--preset", "@absent/presets.ini"},
+                    kRunFailed,
+                    "absent/presets.ini"},
+        FailureCase{{"UnwritableRegistryFile"},
+                    {"preset", "save", "--registry", "@absent/presets.reg", "--key", "HKCU\\Software\\Tremolo"},
+                    kRunFailed,
+                    "absent/presets.reg"},
+        FailureCase{{"UnwritableXmlFile"},
+                    {"preset", "save", "--xml", "@absent/presets.xml"},
+                    kRunFailed,
+                    "absent/presets.xml"},
+        FailureCase{{"XmlPathUnderAnotherRoot"},
+                    {"preset", "save", "--xml", "@presets.xml", "--node", "banks/preset"},
+                    kRunFailed,
+                    "<presets>"},
+        FailureCase{{"XmlPositionPastTheNext"},
+                    {"preset", "save", "--xml", "@presets.xml", "--node", "presets/preset[5]"},
+                    kRunFailed,
+                    "number 5"},
+        FailureCase{{"PlugInKeepsNoPresets"},
+                    {"preset", "save", "--xml", "@new.xml", "--plugin", FAKE_PLUGIN_REFUSING_PATH},
+                    kRunFailed,
+                    "refused"},
+        FailureCase{
+            {"UnknownKeyInSet"}, {"process", "@in.wav", "@out.wav", "--set", "Depth=3"}, kBadCommandLine, "'Depth'"},
+        FailureCase{{"SetValueNotANumber"}, {"preset", "show", "--set", "LFrec=fast"}, kBadCommandLine, "'fast'"},
+        FailureCase{{"SetValueNotFinite"}, {"preset", "show", "--set", "LFrec=inf"}, kBadCommandLine, "'inf'"},
+        FailureCase{{"SetFlagNotWhole"}, {"preset", "show", "--set", "InvertL=0.5"}, kBadCommandLine, "'0.5'"},
+        FailureCase{{"SetBeyond32Bits"},
+                    {"preset", "save", "--preset", "@presets.ini", "--set", "VolL=42949672.96"},
+                    kBadCommandLine,
+                    "32 bits"},
+        FailureCase{{"SetBelow32Bits"}, {"preset", "show", "--set", "LockCh=-2147483649"}, kBadCommandLine, "32 bits"},
+        FailureCase{{"SetWithoutValue"}, {"preset", "show", "--set", "LFrec"}, kBadCommandLine, "KEY=VALUE"},
+        FailureCase{{"TwoStores"},
+                    {"process", "@in.wav", "@out.wav", "--preset", "@presets.ini", "--xml", "@presets.xml"},
+                    kBadCommandLine,
+                    "give one"},
+        FailureCase{{"TwoSourceStores"},
+                    {"preset", "save", "--xml", "@presets.xml", "--from-preset", "@presets.ini", "--from-registry",
+                     "@presets.reg", "--from-key", "HKCU\\Software"},
+                    kBadCommandLine,
+                    "give one"},
+        FailureCase{{"StoreGivenTwice"},
+                    {"preset", "show", "--xml", "@presets.xml", "--xml", "@presets.xml"},
+                    kBadCommandLine,
+                    "twice"},
+        FailureCase{{"RegistryWithoutKey"},
+                    {"process", "@in.wav", "@out.wav", "--registry", "@presets.reg"},
+                    kBadCommandLine,
+                    "--key"},
+        FailureCase{
+            {"KeyWithoutRegistry"}, {"preset", "show", "--key", "HKCU\\Software"}, kBadCommandLine, "--registry"},
+        FailureCase{{"SectionOfAnotherStore"},
+                    {"preset", "show", "--xml", "@presets.xml", "--section", "Gentle"},
+                    kBadCommandLine,
+                    "--section needs --preset"},
+        FailureCase{{"KeyUnderUnknownRoot"},
+                    {"preset", "show", "--registry", "@presets.reg", "--key", "HKEY_NOWHERE\\Software"},
+                    kBadCommandLine,
+                    "HKEY_NOWHERE"},
+        FailureCase{{"KeyThatIsARoot"},
+                    {"preset", "save", "--registry", "@presets.reg", "--key", "HKCU\\"},
+                    kBadCommandLine,
+                    "below HKEY_CURRENT_USER"},
+        FailureCase{{"NodePathUnclosed"},
+                    {"preset", "show", "--xml", "@presets.xml", "--node", "presets/preset[2"},
+                    kBadCommandLine,
+                    "'['"},
+        FailureCase{{"NodePathFromZero"},
+                    {"preset", "show", "--xml", "@presets.xml", "--node", "presets/preset[0]"},
+                    kBadCommandLine,
+                    "from 1"},
+        FailureCase{{"SaveWithoutStore"}, {"preset", "save", "--set", "LFrec=1"}, kBadCommandLine, "--preset"},
+        FailureCase{{"PresetWithoutCommand"}, {"preset"}, kBadCommandLine, "save or show"},
+        FailureCase{{"SourceOptionOnProcess"},
+                    {"process", "@in.wav", "@out.wav", "--from-preset", "@presets.ini"},
+                    kBadCommandLine,
+                    "--from-preset"}),
     CaseName());
 
 // Input and output that are one file, however the output is spelled.

@@ -4,6 +4,7 @@
 //   FAKE_PLUGIN_REFUSING     OpenStream refuses every format
 //   FAKE_PLUGIN_OVERRUNNING  ProcessStream claims a frame more than it was asked for
 //   FAKE_PLUGIN_SIGNALLING   the process is told to terminate inside ProcessStream
+// None of them keeps presets: the preset entry points all refuse.
 #include "tests/host/fake_plugin.h"
 
 #include <csignal>
@@ -61,6 +62,12 @@ int32_t CloseStream(EffectSettings*) { return 1; }
 
 void Free(EffectSettings*) {}
 
+int32_t SavePreset(const TremoloChar*, const TremoloChar*, HKEY, EffectSettings*) { return 0; }
+
+int32_t InitializeXml(enXml*, EffectSettings**) { return 0; }
+
+int32_t SavePresetXml(enXml*, EffectSettings*) { return 0; }
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&PlugInInfo), PlugInInfoFn>);
@@ -69,3 +76,6 @@ static_assert(std::is_same_v<decltype(&SetStreamCallBack), SetStreamCallBackFn>)
 static_assert(std::is_same_v<decltype(&OpenStream), OpenStreamFn>);
 static_assert(std::is_same_v<decltype(&CloseStream), CloseStreamFn>);
 static_assert(std::is_same_v<decltype(&Free), FreeFn>);
+static_assert(std::is_same_v<decltype(&SavePreset), SavePresetFn>);
+static_assert(std::is_same_v<decltype(&InitializeXml), InitializeXmlFn>);
+static_assert(std::is_same_v<decltype(&SavePresetXml), SavePresetXmlFn>);

@@ -15,15 +15,6 @@ namespace {
 // Several full requests and a short last one at every block size below.
 constexpr sf_count_t kFrames = 23456;
 
-testing::AssertionResult SameSamples(const std::vector<float>& actual, const std::vector<float>& expected) {
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure() << actual.size() << " samples, expected " << expected.size();
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        if (actual[i] != expected[i])
-            return testing::AssertionFailure() << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
-    return testing::AssertionSuccess();
-}
-
 struct BlockCase : NamedCase {
     int channels;
     int sampleRate;

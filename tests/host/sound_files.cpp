@@ -86,3 +86,10 @@ std::set<std::string> ScratchFolder::Entries() const {
     for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
     return names;
 }
+
+std::map<std::string, std::string> ScratchFolder::Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_))
+        contents[entry.path().filename()] = entry.is_regular_file() ? FileBytes(entry.path()) : "";
+    return contents;
+}

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     std::string operator/(std::string_view name) const;
     // Names directly inside, hidden ones included.
     std::set<std::string> Entries() const;
+    // Each of those with its bytes; a folder's are empty.
+    std::map<std::string, std::string> Contents() const;
 
 private:
     std::string path_;

@@ -1,0 +1,133 @@
+#include "host/registry_file.h"
+
+#include <array>
+
+#include "host/file_bytes.h"
+#include "host/host_error.h"
+#include "host/utf16_text.h"
+#include "platform/portable/tremolo_platform.h"
+
+namespace {
+
+struct RootKey {
+    std::u16string_view name;
+    std::u16string_view shortName;
+    HKEY handle;
+};
+
+// In the order the system's registry editor lists them.
+const std::array<RootKey, 4>& RootKeys() {
+    static const std::array<RootKey, 4> roots{{
+        {u"HKEY_CLASSES_ROOT", u"HKCR", TREMOLO_HKEY_CLASSES_ROOT},
+        {u"HKEY_CURRENT_USER", u"HKCU", TREMOLO_HKEY_CURRENT_USER},
+        {u"HKEY_LOCAL_MACHINE", u"HKLM", TREMOLO_HKEY_LOCAL_MACHINE},
+        {u"HKEY_USERS", u"HKU", TREMOLO_HKEY_USERS},
+    }};
+    return roots;
+}
+
+constexpr std::size_t kErrorChars = 512;
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+const RootKey* FindRoot(std::u16string_view name) {
+    for (const RootKey& root : RootKeys())
+        if (SameName(name, root.name) || SameName(name, root.shortName)) return &root;
+    return nullptr;
+}
+
+// "HKEY_CLASSES_ROOT (HKCR), ...", for messages.
+std::string RootNameList() {
+    std::string names;
+    for (const RootKey& root : RootKeys()) {
+        if (!names.empty()) names += ", ";
+        names += Utf8FromUtf16(root.name) + " (" + Utf8FromUtf16(root.shortName) + ")";
+    }
+    return names;
+}
+
+std::u16string FromUtf16Le(std::string_view bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    return text;
+}
+
+std::string ToUtf16Le(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+struct ExportedKey {
+    std::u16string header;  // the header line and the blank line after it
+    std::u16string body;    // the key's sections
+};
+
+// One key as the platform library exports it, without its byte-order mark.
+ExportedKey ExportKey(HKEY key) {
+    uint32_t size = 0;
+    int32_t result = TremoloRegExport(key, nullptr, &size);
+    std::string bytes(size, '\0');
+    if (result == TREMOLO_REG_SUCCESS) result = TremoloRegExport(key, bytes.data(), &size);
+    if (result != TREMOLO_REG_SUCCESS)
+        throw HostError("cannot export the registry (error " + std::to_string(result) + ")");
+    const std::u16string text = FromUtf16Le(std::string_view(bytes).substr(0, size)).substr(1);
+    constexpr std::u16string_view kEndOfHeader = u"\r\n\r\n";
+    const std::size_t headerEnd = text.find(kEndOfHeader);
+    if (headerEnd == std::u16string::npos) throw HostError("the registry's export has no header");
+    return {text.substr(0, headerEnd + kEndOfHeader.size()), text.substr(headerEnd + kEndOfHeader.size())};
+}
+
+// The body of a root key's export with no values and no subkeys.
+std::u16string EmptyRootBody(const RootKey& root) { return u"[" + std::u16string(root.name) + u"]\r\n\r\n"; }
+
+}  // namespace
+
+RegistryKeyPath ParseRegistryKeyPath(std::string_view path, std::string_view option) {
+    const std::u16string text = Utf16FromUtf8(path);
+    const std::size_t separator = text.find(u'\\');
+    const RootKey* root = FindRoot(std::u16string_view(text).substr(0, separator));
+    const std::string given = " (given '" + std::string(path) + "')";
+    if (root == nullptr) throw UsageError(std::string(option) + " starts with a root key: " + RootNameList() + given);
+    const std::size_t below = text.find_first_not_of(u'\\', separator);
+    if (separator == std::u16string::npos || below == std::u16string::npos)
+        throw UsageError(std::string(option) + " names a key below " + Utf8FromUtf16(root->name) + given);
+    return {std::string(path), root->handle, text.substr(below)};
+}
+
+ImportedRegistry::ImportedRegistry(const std::string& path, WhenMissing whenMissing) {
+    const std::optional<std::string> file =
+        whenMissing == WhenMissing::Refuse ? ReadExistingFile(path) : ReadFileIfPresent(path);
+    if (!file) return;
+    std::u16string error(kErrorChars, u'\0');
+    const int32_t result = TremoloRegImport(file->data(), file->size(), error.data(), kErrorChars);
+    if (result == TREMOLO_REG_SUCCESS) return;
+    error.resize(std::u16string_view(error.c_str()).size());
+    throw HostError("cannot import " + path + ": " +
+                    (error.empty() ? "error " + std::to_string(result) : Utf8FromUtf16(error)));
+}
+
+ImportedRegistry::~ImportedRegistry() {
+    for (const RootKey& root : RootKeys()) TremoloRegDeleteTree(root.handle, nullptr);
+}
+
+std::string ImportedRegistry::Export() const {
+    std::u16string header, sections;
+    for (const RootKey& root : RootKeys()) {
+        ExportedKey exported = ExportKey(root.handle);
+        header = std::move(exported.header);
+        if (exported.body != EmptyRootBody(root)) sections += exported.body;
+    }
+    return "\xFF\xFE" + ToUtf16Le(header + sections);
+}

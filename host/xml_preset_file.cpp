@@ -1,0 +1,167 @@
+#include "host/xml_preset_file.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "host/file_bytes.h"
+#include "host/host_error.h"
+#include "host/staged_output.h"
+#include "host/utf16_text.h"
+
+namespace {
+
+// Everything a file can hold is kept, except white space between elements:
+// the output is indented afresh.
+constexpr unsigned kParseOptions = pugi::parse_full;
+constexpr const char* kIndent = "  ";
+// A file without a declaration is not given one.
+constexpr unsigned kFormatOptions = pugi::format_indent | pugi::format_no_declaration;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Line and column from 1, the column in characters, of a byte offset (into
+// the file, as pugixml counts it, byte-order mark included).
+std::string Position(std::string_view text, std::size_t offset) {
+    if (text.starts_with(kByteOrderMark) && offset >= kByteOrderMark.size()) {
+        text.remove_prefix(kByteOrderMark.size());
+        offset -= kByteOrderMark.size();
+    }
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+[[noreturn]] void NotWellFormed(const std::string& path, std::string_view text, std::ptrdiff_t offset,
+                                const std::string& what) {
+    throw HostError(path + " is not well-formed XML: " + Position(text, static_cast<std::size_t>(offset)) + ": " +
+                    what);
+}
+
+// The tree holds UTF-16, so a faulty byte in a name or attribute would be
+// written back as U+FFFD.
+void RequireUtf8(const std::string& path, std::string_view text) {
+    if (const std::optional<std::size_t> faulty = FirstFaultyUtf8(text))
+        NotWellFormed(path, text, static_cast<std::ptrdiff_t>(*faulty), "a byte that is not UTF-8");
+}
+
+// pugixml takes a document of several root elements; XML does not.
+void RequireOneRoot(const pugi::xml_document& dom, const std::string& path, std::string_view text) {
+    bool seenRoot = false;
+    for (const pugi::xml_node& node : dom.children()) {
+        if (node.type() != pugi::node_element) continue;
+        if (seenRoot)
+            NotWellFormed(path, text, node.offset_debug(), "a second root element <" + std::string(node.name()) + ">");
+        seenRoot = true;
+    }
+}
+
+WideString Wide(const char* text) { return WideString(Utf16FromUtf8(text)); }
+std::string Narrow(const WideString& text) { return Utf8FromUtf16(text.View()); }
+
+std::string ElementName(const enXml& element) { return "<" + Narrow(element.name) + ">"; }
+
+}  // namespace
+
+XmlPresetFile::XmlPresetFile(std::string path, WhenMissing whenMissing) : path_(std::move(path)) {
+    const std::optional<std::string> text =
+        whenMissing == WhenMissing::Refuse ? ReadExistingFile(path_) : ReadFileIfPresent(path_);
+    if (!text) {
+        pugi::xml_node declaration = dom_.append_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+        declaration.append_attribute("encoding") = "UTF-8";
+        return;
+    }
+    RequireUtf8(path_, *text);
+    byteOrderMark_ = text->starts_with(kByteOrderMark);
+    const pugi::xml_parse_result parsed =
+        dom_.load_buffer(text->data(), text->size(), kParseOptions, pugi::encoding_utf8);
+    if (!parsed) NotWellFormed(path_, *text, parsed.offset, parsed.description());
+    RequireOneRoot(dom_, path_, *text);
+    const pugi::xml_node rootDom = dom_.document_element();
+    root_.reset(enXml::Create());
+    root_->name = Wide(rootDom.name());
+    Fill(*root_, rootDom, 1);
+}
+
+enXml* XmlPresetFile::Find(const NodePath& path) { return Walk(path, Missing::Stop); }
+
+enXml& XmlPresetFile::FindOrMake(const NodePath& path) { return *Walk(path, Missing::Make); }
+
+void XmlPresetFile::Save() {
+    if (root_) {
+        const pugi::xml_node rootDom = DomOf(*root_);
+        CopyIntoDom(*root_, rootDom ? rootDom : dom_.append_child(Narrow(root_->name).c_str()));
+    }
+    std::ostringstream text;
+    dom_.save(text, kIndent, kFormatOptions | (byteOrderMark_ ? pugi::format_write_bom : 0), pugi::encoding_utf8);
+    ReplaceFileContents(path_, text.str());
+}
+
+// Without steps the path names the root, which a new file calls <preset>.
+enXml* XmlPresetFile::Walk(const NodePath& path, Missing missing) {
+    static const NodeStep kNewRoot{u"preset", std::nullopt, 1};
+    const NodeStep& rootStep = path.steps.empty() ? kNewRoot : path.steps.front();
+    if (!root_ && missing == Missing::Make) root_.reset(CreateElement(rootStep));
+    if (!root_) return nullptr;
+    if (!path.steps.empty() && !Matches(*root_, rootStep)) {
+        if (missing == Missing::Stop) return nullptr;
+        throw HostError(path_ + " cannot hold " + path.text + ": its root element is " + ElementName(*root_));
+    }
+    enXml* node = root_.get();
+    for (std::size_t i = 1; i < path.steps.size() && node != nullptr; ++i) {
+        enXml* next = FindChild(*node, path.steps[i]);
+        if (next == nullptr && missing == Missing::Make) {
+            next = AppendChild(*node, path.steps[i]);
+            if (next == nullptr)
+                throw HostError(path_ + " has no " + path.text + ", and a new <" + Utf8FromUtf16(path.steps[i].name) +
+                                "> in " + ElementName(*node) + " would not be number " +
+                                std::to_string(path.steps[i].position));
+        }
+        node = next;
+    }
+    return node;
+}
+
+void XmlPresetFile::Fill(enXml& element, const pugi::xml_node& dom, std::size_t depth) {
+    if (depth > kMaxElementDepth)
+        throw HostError(path_ + " nests elements deeper than " + std::to_string(kMaxElementDepth));
+    domOf_.emplace(&element, dom);
+    for (const pugi::xml_attribute& attribute : dom.attributes())
+        element.attributes.Append(Wide(attribute.name()), Wide(attribute.value()));
+    for (const pugi::xml_node& child : dom.children())
+        if (child.type() == pugi::node_element) Fill(*element.CreateChild(Wide(child.name())), child, depth + 1);
+}
+
+// A new element goes right after its previous sibling element, which keeps
+// the tree's order: the tree only ever gains elements at the end of a list.
+void XmlPresetFile::CopyIntoDom(const enXml& element, pugi::xml_node dom) {
+    domOf_.emplace(&element, dom);
+    dom.remove_attributes();
+    for (const XmlAttribute& attribute : element.attributes.Records())
+        dom.append_attribute(Narrow(attribute.name).c_str()) = Narrow(attribute.value).c_str();
+    pugi::xml_node previous;
+    for (coTree* node = element.node.GetFirstChild(); node != nullptr; node = node->GetNextSibling()) {
+        const enXml& child = *enXml::FromNode(node);
+        pugi::xml_node childDom = DomOf(child);
+        if (!childDom) {
+            const std::string name = Narrow(child.name);
+            childDom = previous ? dom.insert_child_after(name.c_str(), previous) : dom.append_child(name.c_str());
+        }
+        CopyIntoDom(child, childDom);
+        previous = childDom;
+    }
+}
+
+pugi::xml_node XmlPresetFile::DomOf(const enXml& element) const {
+    const auto found = domOf_.find(&element);
+    return found == domOf_.end() ? pugi::xml_node() : found->second;
+}

@@ -1,0 +1,302 @@
+// preset save into each store: round trips through preset show and process,
+// files that come out byte for byte the same when saved again, and files
+// that keep everything the host does not understand.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/host/expected_output.h"
+#include "tests/host/host_runner.h"
+#include "tests/host/preset_fixtures.h"
+#include "tests/host/sound_files.h"
+#include "tests/host/test_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HostRun Save(const std::vector<std::string>& options) { return RunHost(Joined({"preset", "save"}, options)); }
+
+const ExamplePreset& DeepStereo() { return ExamplePresets()[1]; }
+const ExamplePreset& Helicopter() { return ExamplePresets()[2]; }
+
+// A preset in a file of the scratch folder.
+struct SaveCase : NamedCase {
+    Store store;
+    const char* fileOption;
+    const char* placeOption;
+    const char* place;
+
+    // The options that name it: for reading or writing it ("--"), or as the
+    // source of a save ("--from-").
+    std::vector<std::string> In(const std::string& path, const std::string& prefix = "--") const {
+        return {prefix + fileOption, path, prefix + placeOption, place};
+    }
+};
+
+class HostPresetSave : public testing::TestWithParam<SaveCase> {
+protected:
+    const ScratchFolder folder;
+    const std::string file = folder / "mine";
+};
+
+TEST_P(HostPresetSave, WritesWhatShowAndProcessReadBack) {
+    const SaveCase& c = GetParam();
+    StoredPreset expected = DeepStereo().stored;
+    expected.rFrec = 725;
+    const std::vector<std::string> source = ExampleStoreOptions(c.store, DeepStereo(), "--from-");
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(Joined(c.In(file), source), {"--set", "RFrec=7.25"}))));
+
+    EXPECT_TRUE(Shows(c.In(file), expected));
+    const Sound input = Noise(2, 44100, 9000, 0.8f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const HostRun run = RunHost(Joined({"process", folder / "in.wav", folder / "out.wav"}, c.In(file)));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(
+        SameSamples(ReadSound(folder / "out.wav").sound.samples, ExpectedTremolo(input, kDefaultBlock, expected)));
+}
+
+TEST_P(HostPresetSave, SavesTheSameFileAgainFromWhatItWrote) {
+    const SaveCase& c = GetParam();
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), ExampleStoreOptions(Store::Ini, Helicopter(), "--from-")))));
+    const std::string first = FileBytes(file);
+
+    const std::string copy = folder / "copy";
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(copy), c.In(file, "--from-")))));
+    EXPECT_EQ(FileBytes(copy), first);
+    // Saved over itself with the values it holds, it stays as it was.
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), c.In(file, "--from-")))));
+    EXPECT_EQ(FileBytes(file), first);
+}
+
+// Only the values come across: nothing else of the source file (in the
+// registry, its other keys) reaches the file written.
+TEST_P(HostPresetSave, WritesTheSameFileFromAnyStoreOfThePreset) {
+    const SaveCase& c = GetParam();
+    const std::string first = folder / "first";
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(first), ExampleStoreOptions(kStores[0], DeepStereo(), "--from-")))));
+    for (Store source : kStores) {
+        SCOPED_TRACE(StoreName(source));
+        ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), ExampleStoreOptions(source, DeepStereo(), "--from-")))));
+        EXPECT_EQ(FileBytes(file), FileBytes(first));
+        fs::remove(file);
+    }
+}
+
+TEST_P(HostPresetSave, KeepsThePermissionsOfTheFileItRewrites) {
+    const SaveCase& c = GetParam();
+    ASSERT_TRUE(SucceededQuietly(Save(c.In(file))));
+    const auto kept = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, kept);
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), {"--set", "LFrec=2"}))));
+    EXPECT_EQ(fs::status(file).permissions(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, HostPresetSave,
+    testing::Values(SaveCase{{"Ini"}, Store::Ini, "preset", "section", "Mine"},
+                    SaveCase{{"Registry"}, Store::Registry, "registry", "key", "HKCU\\Software\\Tremolo\\Mine"},
+                    SaveCase{{"Xml"}, Store::Xml, "xml", "node", "bank/preset[@name=Mine]"}),
+    CaseName());
+
+// The text of a UTF-16LE file after its byte-order mark.
+std::u16string RegistryText(const std::string& bytes) {
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    return text;
+}
+
+std::size_t Occurrences(std::u16string_view text, std::u16string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::u16string_view::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Saves into a copy of examples/presets.reg.
+class HostRegistrySave : public testing::Test {
+protected:
+    void SetUp() override { fs::copy_file(ExampleFile("presets.reg"), file); }
+
+    std::vector<std::string> At(const std::string& key) const { return {"--registry", file, "--key", key}; }
+    std::vector<std::string> From(const std::string& key) const { return {"--from-registry", file, "--from-key", key}; }
+
+    const ScratchFolder folder;
+    const std::string file = folder / "presets.reg";
+    const std::u16string example = RegistryText(FileBytes(ExampleFile("presets.reg")));
+    const std::string gentle = "HKCU\\Software\\Tremolo\\Presets\\Gentle";
+};
+
+TEST_F(HostRegistrySave, RewritesAnUnchangedPresetByteForByte) {
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(At(gentle), From(gentle)))));
+    EXPECT_EQ(FileBytes(file), FileBytes(ExampleFile("presets.reg")));
+}
+
+TEST_F(HostRegistrySave, ChangesOnlyTheValueSet) {
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(At(gentle), Joined(From(gentle), {"--set", "VolL=0.5"})))));
+    std::u16string expected = example;
+    const std::size_t section = expected.find(u"[HKEY_CURRENT_USER\\Software\\Tremolo\\Presets\\Gentle]");
+    const std::u16string_view before = u"\"VolL\"=hex(0):28,00,00,00";
+    const std::size_t line = expected.find(before, section);
+    ASSERT_NE(line, std::u16string::npos);
+    expected.replace(line, before.size(), u"\"VolL\"=hex(0):32,00,00,00");
+    EXPECT_TRUE(RegistryText(FileBytes(file)) == expected);
+}
+
+// Each root key with content once, in the registry editor's order, after one header.
+TEST_F(HostRegistrySave, KeepsEveryRootKeyUnderOneHeader) {
+    const std::string user = "HKEY_USERS\\Tremolo\\Shared";
+    const std::string classes = "HKCR\\Tremolo.Preset";
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(At(user), {"--set", "LFrec=1"}))));
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(At(classes), {"--set", "RFrec=2"}))));
+
+    const std::u16string text = RegistryText(FileBytes(file));
+    EXPECT_EQ(Occurrences(text, u"Windows Registry Editor Version 5.00"), 1u);
+    const std::u16string exampleBody = example.substr(example.find(u"[HKEY_CURRENT_USER]"));
+    const std::size_t classesAt = text.find(u"[HKEY_CLASSES_ROOT\\Tremolo.Preset]");
+    const std::size_t currentUserAt = text.find(exampleBody);
+    const std::size_t usersAt = text.find(u"[HKEY_USERS\\Tremolo\\Shared]");
+    ASSERT_NE(classesAt, std::u16string::npos);
+    ASSERT_NE(currentUserAt, std::u16string::npos);
+    ASSERT_NE(usersAt, std::u16string::npos);
+    EXPECT_LT(classesAt, currentUserAt);
+    EXPECT_LT(currentUserAt, usersAt);
+
+    EXPECT_TRUE(Shows(At(user), {50, 80, 80, 100, 900, 0, 0, 0, 0}));
+    EXPECT_TRUE(Shows(At(classes), {50, 80, 80, 900, 200, 0, 0, 0, 0}));
+    for (const ExamplePreset& preset : ExamplePresets())
+        EXPECT_TRUE(Shows(At("HKCU\\Software\\Tremolo\\Presets\\" + std::string(preset.section)), preset.stored));
+}
+
+// Everything but the white space between elements survives, in its order:
+// declaration, doctype, comments, processing instructions, text, unknown
+// elements and attributes. The preset's known values change in place; the
+// ones it lacked follow its last element.
+constexpr std::string_view kAnnotatedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE presets>
+<!-- before the root -->
+<presets owner="Zoë" version="2">
+  <library path="/x/y" />
+  <preset colour="blue" name="Deep">
+    <Label Value="deep one" lang="en" />
+    <!-- inside the preset -->
+    <VolL unit="share" Value="1" />
+    <Note>Ränder &amp; &lt;text&gt;</Note>
+  </preset>
+  <preset name="Other" />
+  <?editor fold="yes"?>
+</presets>
+<!-- after the root -->
+)";
+
+constexpr std::string_view kAnnotatedFileSaved = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE presets>
+<!-- before the root -->
+<presets owner="Zoë" version="2">
+  <library path="/x/y" />
+  <preset colour="blue" name="Deep">
+    <Label Value="deep one" lang="en" />
+    <!-- inside the preset -->
+    <VolL unit="share" Value="25" />
+    <Note>Ränder &amp; &lt;text&gt;</Note>
+    <DryOut Value="50" />
+    <VolR Value="80" />
+    <LFrec Value="900" />
+    <RFrec Value="900" />
+    <InvertL Value="0" />
+    <InvertR Value="0" />
+    <DisMain Value="0" />
+    <LockCh Value="0" />
+  </preset>
+  <preset name="Other" />
+  <?editor fold="yes"?>
+</presets>
+<!-- after the root -->
+)";
+
+TEST(HostXmlSave, KeepsWhatTheHostDoesNotUnderstand) {
+    const ScratchFolder folder;
+    WriteText(folder / "presets.xml", kAnnotatedFile);
+    ASSERT_TRUE(SucceededQuietly(
+        Save({"--xml", folder / "presets.xml", "--node", "presets/preset[@name=Deep]", "--set", "VolL=0.25"})));
+    EXPECT_EQ(FileBytes(folder / "presets.xml"), kAnnotatedFileSaved);
+}
+
+TEST(HostXmlSave, RewritesAnUnchangedPresetByteForByte) {
+    const ScratchFolder folder;
+    fs::copy_file(ExampleFile("presets.xml"), folder / "presets.xml");
+    const std::string node = "presets/preset[2]";
+    ASSERT_TRUE(SucceededQuietly(Save(
+        {"--xml", folder / "presets.xml", "--node", node, "--from-xml", folder / "presets.xml", "--from-node", node})));
+    EXPECT_EQ(FileBytes(folder / "presets.xml"), FileBytes(ExampleFile("presets.xml")));
+}
+
+TEST(HostXmlSave, KeepsAByteOrderMark) {
+    const ScratchFolder folder;
+    const std::string marked = "\xEF\xBB\xBF" + FileBytes(ExampleFile("presets.xml"));
+    WriteText(folder / "presets.xml", marked);
+    ASSERT_TRUE(SucceededQuietly(Save({"--xml", folder / "presets.xml", "--node", "presets/preset[@name=Gentle]",
+                                       "--from-xml", folder / "presets.xml", "--from-node", "presets/preset"})));
+    EXPECT_EQ(FileBytes(folder / "presets.xml"), marked);
+}
+
+TEST(HostXmlSave, AddsAPresetAfterTheLastOfItsName) {
+    const ScratchFolder folder;
+    const std::string file = folder / "presets.xml";
+    fs::copy_file(ExampleFile("presets.xml"), file);
+    ASSERT_TRUE(SucceededQuietly(Save({"--xml", file, "--node", "presets/preset[4]", "--set", "LockCh=1"})));
+    EXPECT_TRUE(Shows({"--xml", file, "--node", "presets/preset[4]"}, {50, 80, 80, 900, 900, 0, 0, 0, 1}));
+    for (std::size_t i = 0; i < ExamplePresets().size(); ++i)
+        EXPECT_TRUE(Shows({"--xml", file, "--node", "presets/preset[" + std::to_string(i + 1) + "]"},
+                          ExamplePresets()[i].stored));
+}
+
+struct NewXmlCase : NamedCase {
+    std::vector<std::string> node;
+    std::string_view expected;
+};
+
+class HostXmlNewFile : public testing::TestWithParam<NewXmlCase> {};
+
+TEST_P(HostXmlNewFile, MakesTheElementsOnThePath) {
+    const ScratchFolder folder;
+    ASSERT_TRUE(SucceededQuietly(Save(Joined({"--xml", folder / "new.xml", "--set", "DryOut=0.25"}, GetParam().node))));
+    EXPECT_EQ(FileBytes(folder / "new.xml"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostXmlNewFile,
+                         testing::Values(NewXmlCase{{"RootByDefault"}, {}, R"(<?xml version="1.0" encoding="UTF-8"?>
+<preset>
+  <DryOut Value="25" />
+  <VolL Value="80" />
+  <VolR Value="80" />
+  <LFrec Value="900" />
+  <RFrec Value="900" />
+  <InvertL Value="0" />
+  <InvertR Value="0" />
+  <DisMain Value="0" />
+  <LockCh Value="0" />
+</preset>
+)"},
+                                         NewXmlCase{{"NamedPath"},
+                                                    {"--node", "bank/preset[@name=Soft]"},
+                                                    R"(<?xml version="1.0" encoding="UTF-8"?>
+<bank>
+  <preset name="Soft">
+    <DryOut Value="25" />
+    <VolL Value="80" />
+    <VolR Value="80" />
+    <LFrec Value="900" />
+    <RFrec Value="900" />
+    <InvertL Value="0" />
+    <InvertR Value="0" />
+    <DisMain Value="0" />
+    <LockCh Value="0" />
+  </preset>
+</bank>
+)"}),
+                         CaseName());
+
+}  // namespace

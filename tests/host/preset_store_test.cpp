@@ -1,0 +1,158 @@
+// Presets read from each of the three stores: the processed output and the
+// values preset show reports, for the bundled example presets, for places a
+// store lacks, for the ways of naming a key or an element, and with --set.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "tests/host/expected_output.h"
+#include "tests/host/host_runner.h"
+#include "tests/host/preset_fixtures.h"
+#include "tests/host/sound_files.h"
+#include "tests/host/test_table.h"
+
+namespace {
+
+// Two full blocks of the default size and a short one.
+constexpr sf_count_t kFrames = 10000;
+
+class HostExamplePreset : public testing::TestWithParam<ExamplePreset> {};
+
+// Stereo, so that each channel's own frequency, gain and sign show.
+TEST_P(HostExamplePreset, GivesTheSameOutputFromEveryStore) {
+    const ExamplePreset& preset = GetParam();
+    const ScratchFolder folder;
+    const Sound input = Noise(2, 44100, kFrames, 0.7f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::vector<float> expected = ExpectedTremolo(input, kDefaultBlock, preset.stored);
+    for (Store store : kStores) {
+        SCOPED_TRACE(StoreName(store));
+        const HostRun run =
+            RunHost(Joined({"process", folder / "in.wav", folder / "out.wav"}, ExampleStoreOptions(store, preset)));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(SameSamples(ReadSound(folder / "out.wav").sound.samples, expected));
+    }
+}
+
+TEST_P(HostExamplePreset, ShowsTheSameValuesFromEveryStore) {
+    for (Store store : kStores) {
+        SCOPED_TRACE(StoreName(store));
+        EXPECT_TRUE(Shows(ExampleStoreOptions(store, GetParam()), GetParam().stored));
+    }
+}
+
+// --set changes the values of the preset it is given with, and the output.
+TEST_P(HostExamplePreset, SetOverridesThePresetsValuesForOneRun) {
+    const ScratchFolder folder;
+    const Sound input = Noise(2, 48000, kFrames, 0.7f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    StoredPreset expected = GetParam().stored;
+    expected.rFrec = 725;
+    expected.invertL = 1;
+    for (Store store : kStores) {
+        SCOPED_TRACE(StoreName(store));
+        const std::vector<std::string> options =
+            Joined(ExampleStoreOptions(store, GetParam()), {"--set", "RFrec=7.25", "--set", "InvertL=1"});
+        const HostRun run = RunHost(Joined({"process", folder / "in.wav", folder / "out.wav"}, options));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(
+            SameSamples(ReadSound(folder / "out.wav").sound.samples, ExpectedTremolo(input, kDefaultBlock, expected)));
+        EXPECT_TRUE(Shows(options, expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, HostExamplePreset, testing::ValuesIn(ExamplePresets()), CaseName());
+
+const StoredPreset& Example(const char* section) {
+    for (const ExamplePreset& preset : ExamplePresets())
+        if (std::string(preset.section) == section) return preset.stored;
+    throw std::invalid_argument(section);
+}
+
+struct AddressCase : NamedCase {
+    std::vector<std::string> options;
+    StoredPreset expected;
+};
+
+class HostPresetAddress : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(HostPresetAddress, FindsThePresetItNames) { EXPECT_TRUE(Shows(GetParam().options, GetParam().expected)); }
+
+const std::string kIni = ExampleFile("presets.ini");
+const std::string kReg = ExampleFile("presets.reg");
+const std::string kXml = ExampleFile("presets.xml");
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, HostPresetAddress,
+    testing::Values(
+        AddressCase{{"NoStore"}, {}, kDefaultPreset},
+        AddressCase{{"IniSectionInOtherCase"}, {"--preset", kIni, "--section", "HELICOPTER"}, Example("Helicopter")},
+        AddressCase{{"IniSectionMissing"}, {"--preset", kIni, "--section", "Nowhere"}, kDefaultPreset},
+        // An example without a [Preset] section: the default section gives the defaults.
+        AddressCase{{"IniDefaultSectionMissing"}, {"--preset", kIni}, kDefaultPreset},
+        AddressCase{{"RegistryShortRoot"},
+                    {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Deep stereo"},
+                    Example("Deep stereo")},
+        AddressCase{{"RegistryKeyInOtherCase"},
+                    {"--registry", kReg, "--key=hkcu\\SOFTWARE\\tremolo\\presets\\gentle"},
+                    Example("Gentle")},
+        AddressCase{{"RegistryKeyMissing"},
+                    {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Nowhere"},
+                    kDefaultPreset},
+        AddressCase{{"RegistryKeyUnderAnotherRoot"},
+                    {"--registry", kReg, "--key", "HKEY_LOCAL_MACHINE\\Software\\Tremolo\\Presets\\Gentle"},
+                    kDefaultPreset},
+        AddressCase{{"XmlFirstOfTheName"}, {"--xml", kXml, "--node", "presets/preset"}, Example("Gentle")},
+        AddressCase{{"XmlByPosition"}, {"--xml", kXml, "--node", "presets/preset[2]"}, Example("Deep stereo")},
+        AddressCase{
+            {"XmlByAttribute"}, {"--xml", kXml, "--node", "presets/preset[@name=Helicopter]"}, Example("Helicopter")},
+        AddressCase{{"XmlNamesMatchExactly"}, {"--xml", kXml, "--node", "presets/Preset"}, kDefaultPreset},
+        AddressCase{{"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, kDefaultPreset},
+        AddressCase{{"XmlAnotherRoot"}, {"--xml", kXml, "--node", "banks/preset"}, kDefaultPreset},
+        AddressCase{{"XmlRootHoldsNoValues"}, {"--xml", kXml}, kDefaultPreset}),
+    CaseName());
+
+struct SetCase : NamedCase {
+    std::vector<std::string> settings;
+    StoredPreset expected;  // the defaults with the settings applied
+};
+
+class HostSetOption : public testing::TestWithParam<SetCase> {};
+
+TEST_P(HostSetOption, ChangesTheStoredValue) {
+    std::vector<std::string> options;
+    for (const std::string& setting : GetParam().settings) options.insert(options.end(), {"--set", setting});
+    EXPECT_TRUE(Shows(options, GetParam().expected));
+}
+
+constexpr StoredPreset With(StoredPreset preset, uint32_t StoredPreset::*field, uint32_t stored) {
+    preset.*field = stored;
+    return preset;
+}
+constexpr StoredPreset With(StoredPreset preset, int32_t StoredPreset::*field, int32_t stored) {
+    preset.*field = stored;
+    return preset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostSetOption,
+    testing::Values(
+        SetCase{{"Frequency"}, {"LFrec=4.5"}, With(kDefaultPreset, &StoredPreset::lFrec, 450)},
+        SetCase{{"KeyInAnyCase"}, {"rfrec=12"}, With(kDefaultPreset, &StoredPreset::rFrec, 1200)},
+        SetCase{{"HundredthsTruncated"}, {"DryOut=0.257"}, With(kDefaultPreset, &StoredPreset::dryOut, 25)},
+        SetCase{{"TruncatedTowardZero"}, {"VolL=-0.019"}, With(kDefaultPreset, &StoredPreset::volL, UINT32_MAX)},
+        SetCase{{"NegativeReadUnsigned"}, {"VolR=-0.5"}, With(kDefaultPreset, &StoredPreset::volR, 4294967246u)},
+        SetCase{{"HighestUnsigned"}, {"VolR=42949672.95"}, With(kDefaultPreset, &StoredPreset::volR, UINT32_MAX)},
+        SetCase{{"ExponentForm"}, {"LFrec=1e-2"}, With(kDefaultPreset, &StoredPreset::lFrec, 1)},
+        SetCase{{"Flag"}, {"InvertR=1"}, With(kDefaultPreset, &StoredPreset::invertR, 1)},
+        SetCase{{"FlagAllBits"}, {"DisMain=4294967295"}, With(kDefaultPreset, &StoredPreset::disMain, -1)},
+        SetCase{{"FlagLowest"}, {"LockCh=-2147483648"}, With(kDefaultPreset, &StoredPreset::lockCh, INT32_MIN)},
+        SetCase{{"LastOfOneKeyCounts"}, {"VolL=0.1", "VolL=0.2"}, With(kDefaultPreset, &StoredPreset::volL, 20)},
+        SetCase{{"SeveralKeys"},
+                {"InvertL=1", "DryOut=0"},
+                With(With(kDefaultPreset, &StoredPreset::invertL, 1), &StoredPreset::dryOut, 0)}),
+    CaseName());
+
+}  // namespace
