@@ -23,7 +23,7 @@ constexpr int kBadCommandLine = 2;
 std::vector<std::string> InFolder(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
     std::vector<std::string> resolved;
     for (const std::string& argument : arguments)
-        resolved.push_back(argument.starts_with('@') ? folder / argument.substr(1) : argument);
+        resolved.push_back(argument.starts_with('@') ? (folder / argument.substr(1)).string() : argument);
     return resolved;
 }
 

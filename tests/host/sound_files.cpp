@@ -68,28 +68,3 @@ void WriteText(const std::string& path, std::string_view text) {
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tremolo-host-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch folder");
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string ScratchFolder::operator/(std::string_view name) const { return (fs::path(path_) / name).string(); }
-
-std::set<std::string> ScratchFolder::Entries() const {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) names.insert(entry.path().filename());
-    return names;
-}
-
-std::map<std::string, std::string> ScratchFolder::Contents() const {
-    std::map<std::string, std::string> contents;
-    for (const fs::directory_entry& entry : fs::directory_iterator(path_))
-        contents[entry.path().filename()] = entry.is_regular_file() ? FileBytes(entry.path()) : "";
-    return contents;
-}

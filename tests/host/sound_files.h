@@ -1,6 +1,8 @@
 // Sound files and folders that the end-to-end tests make and inspect.
 #pragma once
 
+#include "tests/support/temp_folder.h"
+
 #include <sndfile.h>
 
 #include <cstdint>
@@ -34,22 +36,3 @@ SoundOnDisk ReadSound(const std::string& path);
 std::string FileBytes(const std::string& path);
 void WriteText(const std::string& path, std::string_view text);
 
-// A fresh folder, removed with everything in it at scope exit.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    // The path of `name` inside the folder.
-    std::string operator/(std::string_view name) const;
-    // Names directly inside, hidden ones included.
-    std::set<std::string> Entries() const;
-    // Each of those with its bytes; a folder's are empty.
-    std::map<std::string, std::string> Contents() const;
-
-private:
-    std::string path_;
-};

@@ -22,6 +22,19 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::set<std::string> ScratchFolder::Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::map<std::string, std::string> ScratchFolder::Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        contents[entry.path().filename().string()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : "";
+    return contents;
+}
+
 std::u16string PluginPath(const std::filesystem::path& path) { return path.u16string(); }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ public:
     // A full path as UTF-16: a bare name would send the Win32 profile
     // functions to the Windows folder.
     std::u16string File(std::string_view name) const { return path(name).u16string(); }
+    std::filesystem::path operator/(std::string_view name) const { return path(name); }
+    // Names directly inside, hidden ones included.
+    std::set<std::string> Entries() const;
+    // Each entry's name with its bytes (empty for a folder).
+    std::map<std::string, std::string> Contents() const;
 
 private:
     std::filesystem::path folder_;
