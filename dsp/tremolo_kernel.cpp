@@ -2,20 +2,16 @@
 
 #include "dsp/channel_array.h"
 #include "dsp/cosine.h"
+#include "dsp/cpu_features.h"
+#include "dsp/tremolo_kernel_fields.h"
+#include "dsp/tremolo_kernel_isa.h"
+#include "dsp/tremolo_kernel_paths.h"
 #include "plugin/relaxed_field.h"
 
 namespace {
 
-struct ChannelFields {
-    double EffectSettings::*frequency;
-    double EffectSettings::*gain;
-    int32_t EffectSettings::*negate;
-};
-
-constexpr ChannelFields kChannelFields[2] = {
-    {&EffectSettings::LFrec, &EffectSettings::VolL, &EffectSettings::InvertL},
-    {&EffectSettings::RFrec, &EffectSettings::VolR, &EffectSettings::InvertR},
-};
+using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
+                                 const ChannelFields& c);
 
 float TremoloSample(float sample, double oscillator, const EffectSettings& s, const ChannelFields& c) {
     const double x = sample;
@@ -27,16 +23,55 @@ float TremoloSample(float sample, double oscillator, const EffectSettings& s, co
     return out;
 }
 
-void ApplyToChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s,
-                    const ChannelFields& c) {
-    const double frequency = LoadRelaxed(s.*c.frequency);
-    for (uint32_t j = 0; j < frames; ++j) {
-        const double g = OscillatorGain(base + j, LoadRelaxed(s.SampleRate), frequency);
-        samples[j] = TremoloSample(samples[j], g, s, c);
+void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s,
+                      const ChannelFields& c) {
+    ReferenceSamples(samples, frames, base, LoadRelaxed(s.*c.frequency), s, c);
+}
+
+void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings, ChannelFunction channel) {
+    const std::size_t channels = ChannelCount(block.Channels);
+    if (channels > 2) return;
+    // LoadPreset may reset the index from another thread meanwhile.
+    const uint32_t b = LoadRelaxed(settings.BlockIndex);
+    StoreRelaxed(settings.BlockIndex, b + 1);
+    const uint32_t base = b * frames;
+    for (std::size_t c = 0; c < channels; ++c)
+        channel(block.Channels.First[c], frames, base, settings, kChannelFields[c]);
+}
+
+// Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
+// the AVX2 one) or this processor cannot run.
+const LaneKernel* KernelOf(KernelPath path) {
+    switch (path) {
+        case KernelPath::Sse2:
+            return &kSse2Kernel;
+        case KernelPath::Avx2:
+#ifdef TREMOLO_AVX2_KERNEL
+            return CpuHasAvx2() ? &kAvx2Kernel : nullptr;
+#else
+            return nullptr;
+#endif
     }
+    return nullptr;
+}
+
+const LaneKernel& BestKernel() {
+    static const LaneKernel& best = []() -> const LaneKernel& {
+        const LaneKernel* avx2 = KernelOf(KernelPath::Avx2);
+        return avx2 ? *avx2 : kSse2Kernel;
+    }();
+    return best;
 }
 
 }  // namespace
+
+void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, double frequency,
+                      const EffectSettings& s, const ChannelFields& c) {
+    for (uint32_t j = 0; j < count; ++j) {
+        const double g = OscillatorGain(firstPosition + j, LoadRelaxed(s.SampleRate), frequency);
+        samples[j] = TremoloSample(samples[j], g, s, c);
+    }
+}
 
 double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
     if (sampleRate == 0) return 1.0;
@@ -46,11 +81,19 @@ double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) 
 }
 
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    const std::size_t channels = ChannelCount(block.Channels);
-    if (channels > 2) return;
-    const uint32_t b = settings.BlockIndex;
-    settings.BlockIndex = b + 1;
-    const uint32_t base = b * frames;
-    for (std::size_t c = 0; c < channels; ++c)
-        ApplyToChannel(block.Channels.First[c], frames, base, settings, kChannelFields[c]);
+    ApplyToChannels(block, frames, settings, BestKernel().channel);
+}
+
+void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
+    ApplyToChannels(block, frames, settings, &ReferenceChannel);
+}
+
+bool KernelPathAvailable(KernelPath path) { return KernelOf(path) != nullptr; }
+
+void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
+    ApplyToChannels(block, frames, settings, KernelOf(path)->channel);
+}
+
+void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count) {
+    KernelOf(path)->cosines(x, result, count);
 }

@@ -11,9 +11,15 @@ inline constexpr double kPi = 3.141592653589793;
 // oscillator and gain, adds the dry share and applies the negate flag.
 // Position of frame j is BlockIndex x frames + j; BlockIndex advances by one.
 // Blocks of more than two channels are left untouched, BlockIndex included.
-// Parameters are read afresh per sample (frequency once per channel), since
-// the settings window may change them meanwhile.
+// Parameters are read afresh for every vector of samples (four with AVX2,
+// two with SSE2; the frequency once per channel), since the settings window
+// may change them meanwhile. Vector code for the processor at hand, with
+// the output bits of ApplyTremoloReference.
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings);
+
+// The same, sample by sample, parameters read for every sample: the
+// definition that the vector code is held to.
+void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings);
 
 // The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
 // Without a sample rate there is no oscillation, and the gain stays 1.

@@ -32,14 +32,23 @@ EffectSettings QuarterCycleSettings() {
     return s;
 }
 
-std::vector<float> Process(EffectSettings& s, std::vector<float> samples) {
-    std::vector<std::vector<float>> channels{std::move(samples)};
-    Block block(channels);
-    ApplyTremolo(block.get(), static_cast<uint32_t>(channels[0].size()), s);
-    return channels[0];
-}
+using Kernel = void (*)(StreamBuffer&, uint32_t, EffectSettings&);
 
-TEST(TremoloKernel, WorkedExamples) {
+// Every test runs on the vector kernel and on the reference loop that it is
+// held to, both against the formula written out plainly.
+class TremoloKernel : public testing::TestWithParam<Kernel> {
+protected:
+    void Apply(StreamBuffer& block, uint32_t frames, EffectSettings& s) { GetParam()(block, frames, s); }
+
+    std::vector<float> Process(EffectSettings& s, std::vector<float> samples) {
+        std::vector<std::vector<float>> channels{std::move(samples)};
+        Block block(channels);
+        Apply(block.get(), static_cast<uint32_t>(channels[0].size()), s);
+        return channels[0];
+    }
+};
+
+TEST_P(TremoloKernel, WorkedExamples) {
     const struct {
         const char* name;
         int32_t disMain, invertL;
@@ -62,7 +71,7 @@ TEST(TremoloKernel, WorkedExamples) {
     }
 }
 
-TEST(TremoloKernel, PositionIsBlockIndexTimesThisBlocksLength) {
+TEST_P(TremoloKernel, PositionIsBlockIndexTimesThisBlocksLength) {
     EffectSettings s = QuarterCycleSettings();
     Process(s, {1, 1, 1, 1});
     const std::vector<float> out = Process(s, {1, 1});  // positions 2 and 3, not 4 and 5
@@ -70,7 +79,7 @@ TEST(TremoloKernel, PositionIsBlockIndexTimesThisBlocksLength) {
     EXPECT_NEAR(out[1], 0.5f, 1e-7);
 }
 
-TEST(TremoloKernel, PositionWrapsAt32Bits) {
+TEST_P(TremoloKernel, PositionWrapsAt32Bits) {
     EffectSettings s = QuarterCycleSettings();
     s.SampleRate = 48000;
     s.LFrec = 3.7;
@@ -81,7 +90,7 @@ TEST(TremoloKernel, PositionWrapsAt32Bits) {
     for (uint32_t j = 0; j < 3; ++j) EXPECT_EQ(out[j], ReferenceTremolo(1.0f, base + j, 48000, ref)) << j;
 }
 
-TEST(TremoloKernel, StereoUsesTheRightHandParametersForChannelOne) {
+TEST_P(TremoloKernel, StereoUsesTheRightHandParametersForChannelOne) {
     EffectSettings s{};
     s.SampleRate = 1000;
     s.DryOut = 0.25;
@@ -92,7 +101,7 @@ TEST(TremoloKernel, StereoUsesTheRightHandParametersForChannelOne) {
     for (std::size_t j = 0; j < 64; ++j) channels[0][j] = channels[1][j] = float(j) / 64.0f - 0.5f;
     const auto raw = channels;
     Block block(channels);
-    ApplyTremolo(block.get(), 64, s);
+    Apply(block.get(), 64, s);
     const ChannelSettings left{3.0, 0.9, 0.25, false, false}, right{7.0, 0.4, 0.25, false, true};
     for (uint32_t j = 0; j < 64; ++j) {
         EXPECT_EQ(channels[0][j], ReferenceTremolo(raw[0][j], j, 1000, left)) << j;
@@ -100,25 +109,25 @@ TEST(TremoloKernel, StereoUsesTheRightHandParametersForChannelOne) {
     }
 }
 
-TEST(TremoloKernel, MoreThanTwoChannelsAreLeftAlone) {
+TEST_P(TremoloKernel, MoreThanTwoChannelsAreLeftAlone) {
     EffectSettings s = QuarterCycleSettings();
     s.BlockIndex = 5;
     std::vector<std::vector<float>> channels(3, std::vector<float>{0.3f, 0.3f});
     Block block(channels);
-    ApplyTremolo(block.get(), 2, s);
+    Apply(block.get(), 2, s);
     for (const auto& c : channels) EXPECT_EQ(c, (std::vector<float>{0.3f, 0.3f}));
     EXPECT_EQ(s.BlockIndex, 5u);
 }
 
-TEST(TremoloKernel, ABlockWithoutChannelsStillAdvances) {
+TEST_P(TremoloKernel, ABlockWithoutChannelsStillAdvances) {
     EffectSettings s = QuarterCycleSettings();
     std::vector<std::vector<float>> none;
     Block block(none);
-    ApplyTremolo(block.get(), 16, s);
+    Apply(block.get(), 16, s);
     EXPECT_EQ(s.BlockIndex, 1u);
 }
 
-TEST(TremoloKernel, WithoutASampleRateTheGainStaysFull) {
+TEST_P(TremoloKernel, WithoutASampleRateTheGainStaysFull) {
     EffectSettings s = QuarterCycleSettings();
     s.SampleRate = 0;
     s.DisMain = 0;
@@ -127,7 +136,7 @@ TEST(TremoloKernel, WithoutASampleRateTheGainStaysFull) {
     EXPECT_EQ(out, (std::vector<float>{float(0.8 + 0.5), float(-0.8 - 0.5), float(0.4 + 0.25)}));
 }
 
-TEST(TremoloKernel, MatchesTheFormulaAcrossRatesAndFrequencies) {
+TEST_P(TremoloKernel, MatchesTheFormulaAcrossRatesAndFrequencies) {
     const uint32_t rates[] = {1000, 8000, 44100, 48000, 96000, 768000};
     const double frequencies[] = {0.1, 0.9885, 9.0, 33.3, 100.0};
     for (uint32_t rate : rates)
@@ -147,5 +156,10 @@ TEST(TremoloKernel, MatchesTheFormulaAcrossRatesAndFrequencies) {
                 ASSERT_EQ(out[j], ReferenceTremolo(raw[j], 12345u * 997u + j, rate, ref)) << j;
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, TremoloKernel, testing::Values(&ApplyTremolo, &ApplyTremoloReference),
+                         [](const testing::TestParamInfo<Kernel>& info) {
+                             return info.param == &ApplyTremolo ? "Vector" : "Reference";
+                         });
 
 }  // namespace

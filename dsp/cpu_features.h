@@ -1,0 +1,5 @@
+// What the processor running us can do, beyond the build's baseline.
+#pragma once
+
+// AVX2 instructions, with the operating system saving the 256-bit registers.
+bool CpuHasAvx2();

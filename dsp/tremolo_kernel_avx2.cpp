@@ -1,0 +1,34 @@
+// The kernel for processors with AVX2: four lanes in one 256-bit register.
+// Compiled with -mavx2 and run only where CpuHasAvx2() says so.
+#include <immintrin.h>
+
+#include "dsp/tremolo_kernel_isa.h"
+#include "dsp/tremolo_kernel_lanes.h"
+
+namespace {
+
+struct Avx2 {
+    static constexpr int kWidth = 4;
+    using Types = cosine_lanes::VectorTypes<kWidth>;
+
+    template <class Mask>
+    [[gnu::always_inline]] static int SignBits(Mask m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)); }
+
+    [[gnu::always_inline]] static Types::Doubles ToDoubles(Types::Floats f) {
+        return reinterpret_cast<Types::Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(f)));
+    }
+    [[gnu::always_inline]] static Types::Floats ToFloats(Types::Doubles d) {
+        return reinterpret_cast<Types::Floats>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(d)));
+    }
+
+    [[gnu::always_inline]] static Types::Bits MultiplyLow32(Types::Bits a, Types::Bits b) {
+        const __m256i product = _mm256_mul_epu32(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b));
+        return reinterpret_cast<Types::Bits>(product);
+    }
+};
+
+using Lanes = cosine_lanes::VectorLanes<Avx2>;
+
+}  // namespace
+
+constinit const LaneKernel kAvx2Kernel = tremolo_lanes::KernelOf<Lanes>();

@@ -1,0 +1,24 @@
+// The kernel's builds for particular instruction sets, each in a file of its
+// own compiled for that set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dsp/tremolo_kernel_fields.h"
+
+struct LaneKernel {
+    // One channel of a block whose frame 0 is at firstPosition.
+    void (*channel)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
+                    const ChannelFields& c);
+    // The vector cosine, for testing it on its own.
+    void (*cosines)(const double* x, double* result, std::size_t count);
+};
+
+// Samples of a channel from firstPosition on, exactly as the reference loop
+// computes them, for vectors that need its code.
+void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, double frequency,
+                      const EffectSettings& s, const ChannelFields& c);
+
+extern const LaneKernel kSse2Kernel;
+extern const LaneKernel kAvx2Kernel;  // x86-64 only; run only where CpuHasAvx2()
