@@ -13,6 +13,15 @@ namespace {
 using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
                                  const ChannelFields& c);
 
+// The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
+// Without a sample rate there is no oscillation, and the gain stays 1.
+double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
+    if (sampleRate == 0) return 1.0;
+    const double phase = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency * 2.0 * kPi;
+    const double g = (Cosine(phase) + 1.0) * 0.5;
+    return g < 0.0 ? -g : g;
+}
+
 float TremoloSample(float sample, double oscillator, const EffectSettings& s, const ChannelFields& c) {
     const double x = sample;
     const double h = oscillator * x;
@@ -73,12 +82,6 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
     }
 }
 
-double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
-    if (sampleRate == 0) return 1.0;
-    const double phase = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency * 2.0 * kPi;
-    const double g = (Cosine(phase) + 1.0) * 0.5;
-    return g < 0.0 ? -g : g;
-}
 
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
     ApplyToChannels(block, frames, settings, BestKernel().channel);

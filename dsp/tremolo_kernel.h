@@ -20,7 +20,3 @@ void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings
 // The same, sample by sample, parameters read for every sample: the
 // definition that the vector code is held to.
 void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings);
-
-// The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
-// Without a sample rate there is no oscillation, and the gain stays 1.
-double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency);

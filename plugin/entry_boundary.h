@@ -25,13 +25,13 @@ Result RunEntryPoint(Result onFailure, Body&& body) noexcept {
     }
 }
 
+// For entry points without a result.
 template <typename Body>
 void RunEntryPoint(Body&& body) noexcept {
-    try {
-        ModuleStateGuard guard;
+    RunEntryPoint(0, [&] {
         body();
-    } catch (...) {
-    }
+        return 0;
+    });
 }
 
 // Text crosses the boundary as the platform's UTF-16 type; inside it is char16_t.

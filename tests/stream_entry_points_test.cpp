@@ -7,8 +7,6 @@
 
 namespace {
 
-std::size_t Count(const ChannelPointerArray& a) { return static_cast<std::size_t>(a.Last - a.First); }
-
 // A default record with a scripted source attached and a stream open.
 struct OpenRecord {
     Record record = NewDefaultRecord();
@@ -33,7 +31,7 @@ TEST(OpenStream, PreparesTheStreamState) {
         EXPECT_EQ(state->Flag, 0);
         EXPECT_EQ(state->FrameCount, 4096);
         EXPECT_EQ(state->FramesProduced, 0u);
-        ASSERT_EQ(Count(state->Channels), channels);
+        ASSERT_EQ(ChannelsIn(state->Channels), channels);
         EXPECT_EQ(*static_cast<void* const*>(state->Channels.Proxy), &state->Channels);
         for (std::size_t c = 0; c < channels; ++c) {
             float* scratch = state->Channels.First[c];
@@ -59,7 +57,7 @@ TEST(OpenStream, ReopeningReplacesTheStream) {
     HostBuffer block(1, 10);
     open.Process(block);
     ASSERT_EQ(Plugin().OpenStream(open.record.get(), WaveFormat(2, 96000).data()), 0);
-    EXPECT_EQ(Count(open.record->Stream->Channels), 2u);
+    EXPECT_EQ(ChannelsIn(open.record->Stream->Channels), 2u);
     EXPECT_EQ(open.record->SampleRate, 96000u);
     EXPECT_EQ(open.record->BlockIndex, 0u);
 }

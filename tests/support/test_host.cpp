@@ -48,7 +48,7 @@ uint32_t ScriptedSource::CallBack(void* context, StreamBuffer* buffer) {
 }
 
 uint32_t ScriptedSource::Answer(StreamBuffer& buffer) {
-    const auto channels = static_cast<std::size_t>(buffer.Channels.Last - buffer.Channels.First);
+    const std::size_t channels = ChannelsIn(buffer.Channels);
     requests.push_back({&buffer, buffer.FrameCount, buffer.FramesProduced,
                         std::vector<float*>(buffer.Channels.First, buffer.Channels.First + channels)});
     const uint32_t wanted = buffer.FrameCount > 0 ? static_cast<uint32_t>(buffer.FrameCount) : 0;

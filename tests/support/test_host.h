@@ -23,6 +23,9 @@ using Record = std::unique_ptr<EffectSettings, RecordCloser>;
 // A record with the default parameters, from the library's Initialize.
 Record NewDefaultRecord();
 
+// Channels in a buffer: pointers from First to Last.
+inline std::size_t ChannelsIn(const ChannelPointerArray& a) { return static_cast<std::size_t>(a.Last - a.First); }
+
 // The nine parameters of two records are bit for bit the same.
 inline bool SameParameters(const EffectSettings& a, const EffectSettings& b) {
     for (const ParameterDescriptor& p : kParameterTable) {
