@@ -24,7 +24,7 @@ tremolo_warnings(tremolo_platform)
 set_target_properties(tremolo_platform PROPERTIES
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 set(_platform_map ${CMAKE_BINARY_DIR}/tremolo_platform.map)
-file(WRITE ${_platform_map} "{\n  global:\n    TremoloReg*;\n  local: *;\n};\n")
+file(WRITE ${_platform_map} "{\n  global:\n    TremoloReg*;\n    TremoloWnd*;\n  local: *;\n};\n")
 target_link_options(tremolo_platform PRIVATE -Wl,--version-script=${_platform_map} -Wl,--no-undefined)
 set_property(TARGET tremolo_platform APPEND PROPERTY LINK_DEPENDS ${_platform_map})
 

@@ -22,6 +22,7 @@ TREMOLO_EXPORT int32_t SavePreset(const TremoloChar* fileName, const TremoloChar
                                   EffectSettings* record);
 TREMOLO_EXPORT int32_t InitializeXml(enXml* tree, EffectSettings** out);
 TREMOLO_EXPORT int32_t SavePresetXml(enXml* tree, EffectSettings* record);
+TREMOLO_EXPORT HWND CreateSettingsWindow(HWND parent, EffectSettings* record);
 }
 
 static_assert(std::is_same_v<decltype(&PlugInInfo), PlugInInfoFn>);
@@ -36,3 +37,4 @@ static_assert(std::is_same_v<decltype(&LoadPreset), LoadPresetFn>);
 static_assert(std::is_same_v<decltype(&SavePreset), SavePresetFn>);
 static_assert(std::is_same_v<decltype(&InitializeXml), InitializeXmlFn>);
 static_assert(std::is_same_v<decltype(&SavePresetXml), SavePresetXmlFn>);
+static_assert(std::is_same_v<decltype(&CreateSettingsWindow), CreateSettingsWindowFn>);

@@ -73,6 +73,7 @@ PluginLibrary Load() {
     Resolve(handle, "SavePreset", p.SavePreset);
     Resolve(handle, "InitializeXml", p.InitializeXml);
     Resolve(handle, "SavePresetXml", p.SavePresetXml);
+    Resolve(handle, "CreateSettingsWindow", p.CreateSettingsWindow);
     return p;
 }
 

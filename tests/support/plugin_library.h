@@ -18,6 +18,7 @@ struct PluginLibrary {
     SavePresetFn SavePreset;
     InitializeXmlFn InitializeXml;
     SavePresetXmlFn SavePresetXml;
+    CreateSettingsWindowFn CreateSettingsWindow;
 };
 
 // Loads the library that lies beside the running program, once per process,

@@ -1,0 +1,59 @@
+/*
+ * Window messages, notification codes and styles that the settings window
+ * and its hosts exchange, with the values of the Win32 names they stand for.
+ * The Windows build checks each against <windows.h>.
+ *
+ * This header is valid C and C++.
+ */
+#ifndef TREMOLO_WINDOW_MESSAGES_H
+#define TREMOLO_WINDOW_MESSAGES_H
+
+enum {
+    TREMOLO_WM_DESTROY = 0x0002,
+    TREMOLO_WM_NCDESTROY = 0x0082,
+    TREMOLO_WM_SETTEXT = 0x000C,
+    TREMOLO_WM_GETTEXT = 0x000D,
+    TREMOLO_WM_GETTEXTLENGTH = 0x000E,
+    TREMOLO_WM_INITDIALOG = 0x0110,
+    TREMOLO_WM_COMMAND = 0x0111,
+    TREMOLO_WM_VSCROLL = 0x0115,
+
+    TREMOLO_BM_GETCHECK = 0x00F0,
+    TREMOLO_BM_SETCHECK = 0x00F1,
+    TREMOLO_BM_CLICK = 0x00F5,
+    TREMOLO_BN_CLICKED = 0,
+
+    TREMOLO_TBM_GETPOS = 0x0400,
+    TREMOLO_TBM_GETRANGEMIN = 0x0401,
+    TREMOLO_TBM_GETRANGEMAX = 0x0402,
+    TREMOLO_TBM_SETPOS = 0x0405,
+    TREMOLO_TBM_SETRANGEMIN = 0x0407,
+    TREMOLO_TBM_SETRANGEMAX = 0x0408,
+
+    /* Trackbar scroll actions, the low word of WM_VSCROLL's wParam. */
+    TREMOLO_TB_LINEUP = 0,
+    TREMOLO_TB_LINEDOWN = 1,
+    TREMOLO_TB_PAGEUP = 2,
+    TREMOLO_TB_PAGEDOWN = 3,
+    TREMOLO_TB_THUMBPOSITION = 4,
+    TREMOLO_TB_THUMBTRACK = 5,
+    TREMOLO_TB_TOP = 6,
+    TREMOLO_TB_BOTTOM = 7,
+    TREMOLO_TB_ENDTRACK = 8,
+
+    TREMOLO_BST_UNCHECKED = 0,
+    TREMOLO_BST_CHECKED = 1
+};
+
+/* Window styles of the dialog template. */
+#define TREMOLO_WS_CHILD 0x40000000u
+#define TREMOLO_WS_VISIBLE 0x10000000u
+#define TREMOLO_WS_DISABLED 0x08000000u
+#define TREMOLO_WS_GROUP 0x00020000u
+#define TREMOLO_WS_TABSTOP 0x00010000u
+#define TREMOLO_DS_SETFONT 0x00000040u
+#define TREMOLO_BS_TYPEMASK 0x0000000Fu
+#define TREMOLO_BS_AUTOCHECKBOX 0x00000003u
+#define TREMOLO_BS_GROUPBOX 0x00000007u
+
+#endif

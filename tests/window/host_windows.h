@@ -1,0 +1,46 @@
+// The windows a test host needs around a settings window: a top-level
+// frame, the messages a user's actions produce, and the frame's queue. On
+// Windows they are real windows; elsewhere the platform library's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plugin/host_contract.h"
+#include "platform/window_messages.h"
+
+struct PostedCommand {
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+
+class HostFrame {
+public:
+    HostFrame();
+    ~HostFrame();
+    HostFrame(const HostFrame&) = delete;
+    HostFrame& operator=(const HostFrame&) = delete;
+
+    HWND handle() const { return frame_; }
+    // Pumps the queue: hands every message on, and returns the commands
+    // posted to the frame since the last call.
+    std::vector<PostedCommand> TakeCommands();
+    // Makes the frame and a child visible, for a user to see.
+    void Show(HWND child);
+
+private:
+    HWND frame_;
+};
+
+namespace host_windows {
+
+intptr_t Send(HWND window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+HWND Item(HWND dialog, int id);
+std::u16string Text(HWND window);
+bool IsEnabled(HWND window);
+bool IsWindow(HWND window);
+uint32_t Style(HWND window);
+void Destroy(HWND window);
+
+}  // namespace host_windows

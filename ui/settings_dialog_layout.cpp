@@ -1,0 +1,42 @@
+#include "ui/settings_dialog_layout.h"
+
+#include <algorithm>
+
+#include "platform/window_messages.h"
+
+namespace tremolo::ui {
+
+uint32_t StyleOf(ControlKind kind) {
+    return std::find_if(kKindStyles.begin(), kKindStyles.end(), [&](const KindStyle& k) { return k.kind == kind; })
+        ->style;
+}
+
+namespace {
+
+platform::DialogControl ControlOf(const ControlRow& row) {
+    platform::DialogControl control;
+    control.style = StyleOf(row.kind);
+    control.x = row.x;
+    control.y = row.y;
+    control.cx = row.cx;
+    control.cy = row.cy;
+    control.id = row.id;
+    control.windowClass = row.classOrdinal != 0 ? platform::NameOrOrdinal{row.classOrdinal, {}}
+                                                : platform::NameOrOrdinal{0, row.className};
+    control.text.name = row.text;
+    return control;
+}
+
+}  // namespace
+
+platform::DialogTemplate SettingsDialogLayout() {
+    platform::DialogTemplate dialog;
+    dialog.style = TREMOLO_WS_CHILD | TREMOLO_DS_SETFONT;
+    dialog.cx = 199;
+    dialog.cy = 139;
+    dialog.font = {8, 0, 0, 0, u"Microsoft Sans Serif"};
+    for (const ControlRow& row : kSettingsControls) dialog.controls.push_back(ControlOf(row));
+    return dialog;
+}
+
+}  // namespace tremolo::ui
