@@ -23,13 +23,5 @@ cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS="${FUZZ_
 cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
 
-# One Wine server for the whole run: otherwise each test program pays for
-# starting and stopping its own.
-export WINEPREFIX=$PWD/build/win32/wineprefix
-mkdir -p "$WINEPREFIX"
-wineserver -p || true  # 2: one is running already
-trap 'wineserver -k 2>/dev/null || true' EXIT
-# Wine's own services start with the first program and live on with the
-# server; started here, they hold no test's output open.
-build/win32/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
-ctest --preset win32 -j "$jobs"
+# The Windows tests need a display for their windows.
+xvfb-run -a -s "-screen 0 1024x768x24" scripts/win32-tests.sh "$jobs"
