@@ -43,4 +43,8 @@ bool IsWindow(HWND window);
 uint32_t Style(HWND window);
 void Destroy(HWND window);
 
+// Bytes in use on the C runtime's heap, which the plug-in and this program
+// share: what a window leaves behind shows here.
+size_t HeapBytesInUse();
+
 }  // namespace host_windows

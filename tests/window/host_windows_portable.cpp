@@ -1,5 +1,7 @@
 #include "tests/window/host_windows.h"
 
+#include <malloc.h>
+
 #include "platform/portable/tremolo_windows.h"
 
 HostFrame::HostFrame() : frame_(TremoloWndCreateFrame()) {}
@@ -39,5 +41,8 @@ bool IsEnabled(HWND window) { return TremoloWndIsWindowEnabled(window) != 0; }
 bool IsWindow(HWND window) { return TremoloWndIsWindow(window) != 0; }
 uint32_t Style(HWND window) { return TremoloWndGetStyle(window); }
 void Destroy(HWND window) { TremoloWndDestroyWindow(window); }
+
+// Under the address sanitizer this reads zero; its leak check serves there.
+size_t HeapBytesInUse() { return mallinfo2().uordblks; }
 
 }  // namespace host_windows

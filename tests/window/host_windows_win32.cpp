@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+
 namespace {
 
 const wchar_t kFrameClass[] = L"TremoloTestFrame";
@@ -69,5 +71,16 @@ bool IsEnabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
 bool IsWindow(HWND window) { return ::IsWindow(window) != FALSE; }
 uint32_t Style(HWND window) { return static_cast<uint32_t>(GetWindowLongW(window, GWL_STYLE)); }
 void Destroy(HWND window) { DestroyWindow(window); }
+
+size_t HeapBytesInUse() {
+    HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    size_t used = 0;
+    PROCESS_HEAP_ENTRY entry{};
+    HeapLock(heap);
+    while (HeapWalk(heap, &entry))
+        if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) used += entry.cbData;
+    HeapUnlock(heap);
+    return used;
+}
 
 }  // namespace host_windows

@@ -264,6 +264,23 @@ TEST_F(SettingsWindow, DestroyedWindowIsGoneAndTakesNoMoreMessages) {
     EXPECT_EQ(record->DryOut, before);
 }
 
+// The object lives exactly as long as its window: whether the user closed
+// it directly or with its parent, nothing stays behind.
+TEST_F(SettingsWindow, DestroyingTheWindowFreesItsObject) {
+    auto openAndClose = [&](bool withItsParent) {
+        HostFrame parent;
+        HWND window = Plugin().CreateSettingsWindow(parent.handle(), record.get());
+        ASSERT_NE(window, nullptr);
+        Click(window, kLockChBox);
+        parent.TakeCommands();
+        if (!withItsParent) host_windows::Destroy(window);
+    };
+    openAndClose(false);  // the first window's one-time allocations
+    const size_t before = host_windows::HeapBytesInUse();
+    for (int i = 0; i < 50; ++i) openAndClose(i % 2 == 0);
+    EXPECT_LT(host_windows::HeapBytesInUse(), before + 1024);
+}
+
 TEST_F(SettingsWindow, NoWindowWithoutARecordOrAParent) {
     EXPECT_EQ(Plugin().CreateSettingsWindow(frame.handle(), nullptr), nullptr);
     EXPECT_EQ(Plugin().CreateSettingsWindow(reinterpret_cast<HWND>(uintptr_t{0x7777}), record.get()), nullptr);
