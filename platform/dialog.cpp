@@ -15,13 +15,28 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     if (control.m_hWnd == nullptr) control.m_hWnd = exchange->Control(id);
 }
 
-void DDX_Slider(CDataExchange* exchange, int id, int& position) {
-    CSliderCtrl slider;
-    slider.m_hWnd = exchange->Control(id);
+namespace {
+
+// One number between a member and a control, in the exchange's direction.
+template <typename Control>
+void ExchangeNumber(CDataExchange* exchange, int id, int& value, int (Control::*get)() const,
+                    void (Control::*set)(int) const) {
+    Control control;
+    control.m_hWnd = exchange->Control(id);
     if (exchange->m_bSaveAndValidate)
-        position = slider.GetPos();
+        value = (control.*get)();
     else
-        slider.SetPos(position);
+        (control.*set)(value);
+}
+
+}  // namespace
+
+void DDX_Slider(CDataExchange* exchange, int id, int& position) {
+    ExchangeNumber(exchange, id, position, &CSliderCtrl::GetPos, &CSliderCtrl::SetPos);
+}
+
+void DDX_Check(CDataExchange* exchange, int id, int& state) {
+    ExchangeNumber(exchange, id, state, &CButton::GetCheck, &CButton::SetCheck);
 }
 
 void DDX_Text(CDataExchange* exchange, int id, std::u16string& text) {
@@ -30,15 +45,6 @@ void DDX_Text(CDataExchange* exchange, int id, std::u16string& text) {
         text = WindowText(control);
     else
         ReplaceWindowText(control, text);
-}
-
-void DDX_Check(CDataExchange* exchange, int id, int& state) {
-    CButton box;
-    box.m_hWnd = exchange->Control(id);
-    if (exchange->m_bSaveAndValidate)
-        state = box.GetCheck();
-    else
-        box.SetCheck(state);
 }
 
 MessageMapEntry OnVScrollEntry(ScrollHandler handler) { return {TREMOLO_WM_VSCROLL, 0, 0, handler}; }

@@ -62,6 +62,20 @@ public:
         return {piece.begin(), piece.end()};
     }
 
+    // The shared field lists below read through these.
+    template <typename T>
+    void Field(T& value) { value = Number<T>(); }
+    // A constant of the form: anything else is another form, or no template.
+    template <typename T>
+    void Field(const T& expected) {
+        if (Number<T>() != expected) ok_ = false;
+    }
+    void Field(NameOrOrdinal& name) { name = Name(); }
+    void Field(std::u16string& text) { text = Text(); }
+    void Field(std::vector<std::byte>& data) { data = Bytes(Number<uint16_t>()); }
+    void Count(std::vector<DialogControl>&) { count_ = Number<uint16_t>(); }
+    size_t count() const { return count_; }
+
     void AlignToDword() {
         const size_t aligned = (offset_ + 3) & ~size_t(3);
         // The last item may end unpadded.
@@ -77,25 +91,9 @@ private:
 
     std::span<const std::byte> bytes_;
     size_t offset_ = 0;
+    size_t count_ = 0;
     bool ok_ = true;
 };
-
-DialogControl ReadControl(TemplateReader& in) {
-    in.AlignToDword();
-    DialogControl control;
-    control.helpId = in.Number<uint32_t>();
-    control.exStyle = in.Number<uint32_t>();
-    control.style = in.Number<uint32_t>();
-    control.x = in.Number<int16_t>();
-    control.y = in.Number<int16_t>();
-    control.cx = in.Number<int16_t>();
-    control.cy = in.Number<int16_t>();
-    control.id = in.Number<uint32_t>();
-    control.windowClass = in.Name();
-    control.text = in.Name();
-    control.creationData = in.Bytes(in.Number<uint16_t>());
-    return control;
-}
 
 class TemplateWriter {
 public:
@@ -119,7 +117,15 @@ public:
         }
     }
 
-    void Bytes(const std::vector<std::byte>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    template <typename T>
+    void Field(const T& value) { Number(value); }
+    void Field(const NameOrOrdinal& name) { Name(name); }
+    void Field(const std::u16string& text) { Text(text); }
+    void Field(const std::vector<std::byte>& data) {
+        Number(static_cast<uint16_t>(data.size()));
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+    }
+    void Count(const std::vector<DialogControl>& controls) { Number(static_cast<uint16_t>(controls.size())); }
 
     void AlignToDword() {
         while (bytes_.size() % 4 != 0) bytes_.push_back(std::byte{0});
@@ -131,78 +137,65 @@ private:
     std::vector<std::byte> bytes_;
 };
 
-void WriteControl(TemplateWriter& out, const DialogControl& control) {
-    out.AlignToDword();
-    out.Number(control.helpId);
-    out.Number(control.exStyle);
-    out.Number(control.style);
-    out.Number(control.x);
-    out.Number(control.y);
-    out.Number(control.cx);
-    out.Number(control.cy);
-    out.Number(control.id);
-    out.Name(control.windowClass);
-    out.Name(control.text);
-    out.Number(static_cast<uint16_t>(control.creationData.size()));
-    out.Bytes(control.creationData);
+// The fields in their stored order, for reading and writing alike.
+template <typename Stream, typename Control>
+void ControlFields(Stream& io, Control& control) {
+    io.AlignToDword();
+    io.Field(control.helpId);
+    io.Field(control.exStyle);
+    io.Field(control.style);
+    io.Field(control.x);
+    io.Field(control.y);
+    io.Field(control.cx);
+    io.Field(control.cy);
+    io.Field(control.id);
+    io.Field(control.windowClass);
+    io.Field(control.text);
+    io.Field(control.creationData);
 }
 
 bool StoresFont(uint32_t style) { return (style & kSetFont) != 0 || (style & kShellFont) == kShellFont; }
+
+template <typename Stream, typename Dialog>
+void HeaderFields(Stream& io, Dialog& dialog) {
+    io.Field(kVersion);
+    io.Field(kSignature);
+    io.Field(dialog.helpId);
+    io.Field(dialog.exStyle);
+    io.Field(dialog.style);
+    io.Count(dialog.controls);
+    io.Field(dialog.x);
+    io.Field(dialog.y);
+    io.Field(dialog.cx);
+    io.Field(dialog.cy);
+    io.Field(dialog.menu);
+    io.Field(dialog.windowClass);
+    io.Field(dialog.title);
+    if (!StoresFont(dialog.style)) return;
+    io.Field(dialog.font.pointSize);
+    io.Field(dialog.font.weight);
+    io.Field(dialog.font.italic);
+    io.Field(dialog.font.charset);
+    io.Field(dialog.font.typeface);
+}
 
 }  // namespace
 
 std::optional<DialogTemplate> ReadDialogTemplate(std::span<const std::byte> bytes) {
     TemplateReader in(bytes);
-    if (in.Number<uint16_t>() != kVersion || in.Number<uint16_t>() != kSignature) return std::nullopt;
     DialogTemplate dialog;
-    dialog.helpId = in.Number<uint32_t>();
-    dialog.exStyle = in.Number<uint32_t>();
-    dialog.style = in.Number<uint32_t>();
-    const size_t count = in.Number<uint16_t>();
-    dialog.x = in.Number<int16_t>();
-    dialog.y = in.Number<int16_t>();
-    dialog.cx = in.Number<int16_t>();
-    dialog.cy = in.Number<int16_t>();
-    dialog.menu = in.Name();
-    dialog.windowClass = in.Name();
-    dialog.title = in.Text();
-    if (StoresFont(dialog.style)) {
-        dialog.font.pointSize = in.Number<uint16_t>();
-        dialog.font.weight = in.Number<uint16_t>();
-        dialog.font.italic = in.Number<uint8_t>();
-        dialog.font.charset = in.Number<uint8_t>();
-        dialog.font.typeface = in.Text();
-    }
-    if (!in.ok() || count > kMaxControls) return std::nullopt;
-    dialog.controls.reserve(count);
-    for (size_t i = 0; i < count && in.ok(); ++i) dialog.controls.push_back(ReadControl(in));
+    HeaderFields(in, dialog);
+    if (!in.ok() || in.count() > kMaxControls) return std::nullopt;
+    dialog.controls.resize(in.count());
+    for (DialogControl& control : dialog.controls) ControlFields(in, control);
     if (!in.ok()) return std::nullopt;
     return dialog;
 }
 
 std::vector<std::byte> WriteDialogTemplate(const DialogTemplate& dialog) {
     TemplateWriter out;
-    out.Number(kVersion);
-    out.Number(kSignature);
-    out.Number(dialog.helpId);
-    out.Number(dialog.exStyle);
-    out.Number(dialog.style);
-    out.Number(static_cast<uint16_t>(dialog.controls.size()));
-    out.Number(dialog.x);
-    out.Number(dialog.y);
-    out.Number(dialog.cx);
-    out.Number(dialog.cy);
-    out.Name(dialog.menu);
-    out.Name(dialog.windowClass);
-    out.Text(dialog.title);
-    if (StoresFont(dialog.style)) {
-        out.Number(dialog.font.pointSize);
-        out.Number(dialog.font.weight);
-        out.Number(dialog.font.italic);
-        out.Number(dialog.font.charset);
-        out.Text(dialog.font.typeface);
-    }
-    for (const DialogControl& control : dialog.controls) WriteControl(out, control);
+    HeaderFields(out, dialog);
+    for (const DialogControl& control : dialog.controls) ControlFields(out, control);
     return out.Take();
 }
 
