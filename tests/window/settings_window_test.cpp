@@ -83,6 +83,21 @@ TEST_F(SettingsWindow, OpensOnTheDefaultsWithoutNotifying) {
     EXPECT_EQ(host_windows::Style(window) & TREMOLO_WS_CHILD, TREMOLO_WS_CHILD);
 }
 
+#if defined(_WIN32)
+// The library enters its own manifest, so its controls are those of the
+// current common controls whatever the host's manifest says (this program
+// has none): only those buttons tell the size they would like to have.
+TEST_F(SettingsWindow, ControlsAreTheCurrentCommonControls) {
+    constexpr uint32_t kGetIdealSize = 0x1601;  // BCM_GETIDEALSIZE
+    HWND window = Open();
+    struct {
+        int32_t cx, cy;
+    } size{0, 0};
+    EXPECT_NE(Send(Item(window, kMuteBox), kGetIdealSize, 0, reinterpret_cast<intptr_t>(&size)), 0);
+    EXPECT_GT(size.cx, 0);
+}
+#endif
+
 TEST_F(SettingsWindow, SetsTheSliderRanges) {
     HWND window = Open();
     for (const SliderRange& range : kSliderRanges) {
