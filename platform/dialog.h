@@ -93,7 +93,7 @@ ScrollHandler Scroll(void (Derived::*handler)(unsigned, unsigned, HWND)) {
 // until the window's WM_DESTROY, after which no message reaches the object.
 class CDialog : public CWnd {
 public:
-    CDialog(unsigned templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+    CDialog(uint16_t templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
     virtual ~CDialog() = default;
     CDialog(const CDialog&) = delete;
     CDialog& operator=(const CDialog&) = delete;
@@ -107,8 +107,7 @@ public:
     bool Create(std::span<const std::byte> dialogTemplate);
     bool UpdateData(bool saveAndValidate);
 
-    unsigned TemplateId() const { return m_templateId; }
-    HWND Parent() const { return m_parent; }
+    uint16_t TemplateId() const { return m_templateId; }
 
 protected:
     // The platform's own destroy processing: unties object and window.
@@ -118,7 +117,7 @@ private:
     static intptr_t DialogProc(HWND dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-    unsigned m_templateId;
+    uint16_t m_templateId;
     HWND m_parent;
 };
 

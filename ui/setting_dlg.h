@@ -41,7 +41,7 @@ private:
     void ReadBoxIntoRecord(const CheckBox& box);
     void EnableRightChannel(bool enable);
 
-public:  // the members the tables below walk
+public:  // bound to the controls by the tables of setting_dlg.cpp
     bool m_bInitializing = false;
     EffectSettings* m_pSettings = nullptr;
 

@@ -7,8 +7,9 @@
 
 namespace tremolo::ui {
 
-std::span<const std::byte> SettingsDialogTemplate() {
-    if (auto resource = platform::ModuleDialogTemplate(kSettingsDialogId); !resource.empty()) return resource;
+std::span<const std::byte> DialogTemplateFor(uint16_t id) {
+    if (auto resource = platform::ModuleDialogTemplate(id); !resource.empty()) return resource;
+    if (id != kSettingsDialogId) return {};
     static const std::vector<std::byte> builtIn = platform::WriteDialogTemplate(SettingsDialogLayout());
     return builtIn;
 }

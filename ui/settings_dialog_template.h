@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace tremolo::ui {
 
-// The template the window is made from: the module's resource where it has
-// one, else the built-in layout.
-std::span<const std::byte> SettingsDialogTemplate();
+// The template a dialog is made from: the module's resource where it has
+// one, else, for the settings dialog, the built-in layout; empty otherwise.
+std::span<const std::byte> DialogTemplateFor(uint16_t id);
 
 }  // namespace tremolo::ui

@@ -11,7 +11,7 @@ extern "C" HWND CreateSettingsWindow(HWND parent, EffectSettings* record) {
         if (record == nullptr) return nullptr;
         auto dialog = std::make_unique<tremolo::ui::CSettingDlg>(parent);
         dialog->SetSettings(record);
-        if (!dialog->Create(tremolo::ui::SettingsDialogTemplate())) return nullptr;
+        if (!dialog->Create(tremolo::ui::DialogTemplateFor(dialog->TemplateId()))) return nullptr;
         // From here the window owns the object and frees it when destroyed.
         return dialog.release()->GetSafeHwnd();
     });
