@@ -36,8 +36,9 @@ private:
     std::unique_ptr<FILE, Closer> file_;
 };
 
-pid_t Spawn(const std::vector<std::string>& arguments, int outFd, int errFd, const std::string& folder = "") {
-    std::vector<std::string> words{TREMOLO_HOST_PATH};
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, int outFd, int errFd,
+            const std::string& folder = "") {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -75,12 +76,16 @@ std::string ReadUntilClosed(int fd) {
 
 }  // namespace
 
-HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
     const CaptureFile out, err;
-    HostRun run = Wait(Spawn(arguments, out.fd(), err.fd(), folder));
+    HostRun run = Wait(Spawn(program, arguments, out.fd(), err.fd(), folder));
     run.out = out.Contents();
     run.err = err.Contents();
     return run;
+}
+
+HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {
+    return RunProgram(TREMOLO_HOST_PATH, arguments, folder);
 }
 
 HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
@@ -90,7 +95,7 @@ HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
     fcntl(controller, F_SETFD, FD_CLOEXEC);
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     const CaptureFile out;
-    const pid_t pid = Spawn(arguments, out.fd(), terminal);
+    const pid_t pid = Spawn(TREMOLO_HOST_PATH, arguments, out.fd(), terminal);
     close(terminal);
     const std::string shown = ReadUntilClosed(controller);
     close(controller);

@@ -11,7 +11,12 @@ struct HostRun {
     std::string err;
 };
 
-// In `folder` when one is given, else in the test's own working folder.
+// Any program, by its path, with the test's environment; in `folder` when
+// one is given, else in the test's own working folder.
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& folder = "");
+
+// The built tremolo-host, as RunProgram runs it.
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder = "");
 
 // With stderr on a pseudo-terminal; `err` holds what the terminal received.
