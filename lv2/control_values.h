@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "lv2/lv2_ports.h"
 
@@ -15,5 +16,13 @@ double RecordValueOf(float control);
 // LV2 toggles are on above zero.
 int32_t FlagOf(float control);
 
-// The nine controls, in table order, written into the record's parameters.
-void ControlsToRecord(const std::array<const float*, kControlPorts>& controls, EffectSettings& record);
+// Writes the nine controls, in table order, into the record's parameters,
+// converting only those that moved since the last call: the decimal form
+// costs more than a short run's audio.
+class ControlReader {
+public:
+    void Read(const std::array<const float*, kControlPorts>& controls, EffectSettings& record);
+
+private:
+    std::array<std::optional<uint32_t>, kControlPorts> lastBits_;
+};

@@ -16,9 +16,12 @@
 namespace {
 
 struct TremoloInstance {
+    explicit TremoloInstance(const PluginVariant* plugin) : variant(plugin) {}
+
     const PluginVariant* variant;
     EffectSettings record{};
     uint32_t position = 0;  // frames since activation, wrapping like the kernel's
+    ControlReader controlReader;
     std::array<const float*, kControlPorts> controls{};
     std::array<const float*, 2> inputs{};
     std::array<float*, 2> outputs{};
@@ -32,7 +35,7 @@ const PluginVariant* VariantOf(const LV2_Descriptor* descriptor);
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const*) noexcept {
     if (!(sampleRate >= 1.0 && sampleRate <= 4294967295.0)) return nullptr;
-    auto* instance = new (std::nothrow) TremoloInstance{VariantOf(descriptor)};
+    auto* instance = new (std::nothrow) TremoloInstance(VariantOf(descriptor));
     if (instance != nullptr) instance->record.SampleRate = static_cast<uint32_t>(std::lround(sampleRate));
     return instance;
 }
@@ -59,7 +62,7 @@ void Activate(LV2_Handle handle) noexcept { InstanceOf(handle).position = 0; }
 void Run(LV2_Handle handle, uint32_t frames) noexcept {
     TremoloInstance& instance = InstanceOf(handle);
     const uint32_t channels = instance.variant->channels;
-    ControlsToRecord(instance.controls, instance.record);
+    instance.controlReader.Read(instance.controls, instance.record);
     for (uint32_t c = 0; c < channels; ++c)
         if (instance.inputs[c] != instance.outputs[c])
             std::copy_n(instance.inputs[c], frames, instance.outputs[c]);

@@ -10,6 +10,7 @@
 #include "tests/host/host_runner.h"
 #include "tests/host/sound_files.h"
 #include "tests/host/test_table.h"
+#include "tests/lv2/lv2_tools.h"
 #include "tests/lv2/preset_controls.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
     lv2Arguments.push_back(VariantFor(c.channels).uri);
 
     const HostRun host = RunHost(hostArguments);
-    const HostRun lv2 = RunProgram(TREMOLO_LV2APPLY, lv2Arguments);
+    const HostRun lv2 = RunLv2Tool(TREMOLO_LV2APPLY, lv2Arguments);
 
     ASSERT_EQ(host.exitCode, 0) << host.err;
     ASSERT_EQ(lv2.exitCode, 0) << lv2.err;

@@ -11,6 +11,7 @@
 
 #include "lv2/lv2_ports.h"
 #include "tests/host/host_runner.h"
+#include "tests/lv2/lv2_tools.h"
 
 // gtest names a row by this, found next to the type.
 void PrintTo(const PluginVariant& variant, std::ostream* out) { *out << variant.uri; }
@@ -116,7 +117,7 @@ class Lv2Info : public testing::TestWithParam<PluginVariant> {};
 
 TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     const PluginVariant& variant = GetParam();
-    const HostRun run = RunProgram(TREMOLO_LV2INFO, {variant.uri});
+    const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {variant.uri});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<PortListing> ports = PortsListed(run.out);

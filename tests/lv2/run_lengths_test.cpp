@@ -69,6 +69,19 @@ INSTANTIATE_TEST_SUITE_P(
                     RunLengthCase{{"StereoWholeInput"}, 2, 96000, {static_cast<uint32_t>(kFrames)}}),
     CaseName());
 
+// Controls are read at every run; one that moved must not be missed.
+TEST(Lv2Controls, ReachTheAudioOnceMoved) {
+    const Lv2Module module;
+    const Sound input = Noise(2, 44100, kFrames, 0.9f);
+    Lv2Instance instance(module, kPluginVariants[1], 44100);
+    const StoredPreset presets[] = {kSettings, kDefaultPreset, {0, 100, 5, 10000, 10, 1, 0, 1, 1}};
+    for (const StoredPreset& preset : presets) {
+        SCOPED_TRACE(testing::Message() << "VolL " << preset.volL << ", LFrec " << preset.lFrec);
+        SetControls(instance, preset);
+        EXPECT_TRUE(SameSamples(instance.Process(input, std::vector<uint32_t>{256}), RunningTremolo(input, preset)));
+    }
+}
+
 TEST(Lv2Instantiation, RefusesSampleRatesWithoutWholeHertz) {
     const Lv2Module module;
     for (const double rate : {0.0, -44100.0, std::nan(""), 5e9}) {
