@@ -31,7 +31,7 @@ TremoloInstance& InstanceOf(LV2_Handle handle) { return *static_cast<TremoloInst
 
 const PluginVariant* VariantOf(const LV2_Descriptor* descriptor);
 
-// [instantiation] The sample rate must fit the record's whole hertz.
+// [instantiation] The sample rate must fit the record's field of whole hertz.
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const*) noexcept {
     if (!(sampleRate >= 1.0 && sampleRate <= 4294967295.0)) return nullptr;
@@ -85,7 +85,7 @@ const PluginVariant* VariantOf(const LV2_Descriptor* descriptor) {
 
 }  // namespace
 
-// The bundle's one exported symbol.
+// [discovery] The bundle's one exported symbol.
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     return index < std::size(kDescriptors) ? &kDescriptors[index] : nullptr;
 }

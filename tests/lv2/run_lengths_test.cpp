@@ -82,7 +82,7 @@ TEST(Lv2Controls, ReachTheAudioOnceMoved) {
     }
 }
 
-TEST(Lv2Instantiation, RefusesSampleRatesWithoutWholeHertz) {
+TEST(Lv2Instantiation, RefusesSampleRatesTheRecordCannotHold) {
     const Lv2Module module;
     for (const double rate : {0.0, -44100.0, std::nan(""), 5e9}) {
         SCOPED_TRACE(rate);
