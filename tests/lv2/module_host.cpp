@@ -58,7 +58,8 @@ std::vector<float> Lv2Instance::Process(const Sound& input, std::span<const uint
 
     if (descriptor_->activate != nullptr) descriptor_->activate(handle_);
     for (std::size_t done = 0, run = 0; done < frames; ++run) {
-        const auto length = static_cast<uint32_t>(std::min<std::size_t>(runLengths[run % runLengths.size()], frames - done));
+        const std::size_t wanted = runLengths[run % runLengths.size()];
+        const auto length = static_cast<uint32_t>(std::min(wanted, frames - done));
         for (uint32_t c = 0; c < variant_.channels; ++c) {
             descriptor_->connect_port(handle_, AudioPortIndex(variant_, AudioDirection::Input, c), in[c].data() + done);
             descriptor_->connect_port(handle_, AudioPortIndex(variant_, AudioDirection::Output, c),

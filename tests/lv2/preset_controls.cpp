@@ -40,12 +40,14 @@ std::vector<ControlSetting> ControlsOf(const StoredPreset& preset) {
 
 std::vector<std::string> HostSettingArguments(const std::vector<ControlSetting>& controls) {
     std::vector<std::string> arguments;
-    for (const ControlSetting& control : controls) arguments.insert(arguments.end(), {"--set", control.symbol + "=" + control.text});
+    for (const ControlSetting& control : controls)
+        arguments.insert(arguments.end(), {"--set", control.symbol + "=" + control.text});
     return arguments;
 }
 
 std::vector<std::string> Lv2ApplyArguments(const std::vector<ControlSetting>& controls) {
     std::vector<std::string> arguments;
-    for (const ControlSetting& control : controls) arguments.insert(arguments.end(), {"-c", control.symbol, control.text});
+    for (const ControlSetting& control : controls)
+        arguments.insert(arguments.end(), {"-c", control.symbol, control.text});
     return arguments;
 }
