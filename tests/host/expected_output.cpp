@@ -3,22 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "tests/support/reference_tremolo.h"
-
 namespace {
 
 // The plug-in never asks its callback for more than this at once.
 constexpr uint32_t kMaxRequest = 4096;
-
-// What a record made from the preset holds for each channel: the stored
-// hundredths read unsigned and divided by 100, the flags tested for nonzero.
-// LockCh only ties the settings window's controls together.
-std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& p) {
-    const double dryOut = p.dryOut / 100.0;
-    const bool disMain = p.disMain != 0;
-    return {{{p.lFrec / 100.0, p.volL / 100.0, dryOut, disMain, p.invertL != 0},
-             {p.rFrec / 100.0, p.volR / 100.0, dryOut, disMain, p.invertR != 0}}};
-}
 
 struct Stream {
     const Sound& input;
@@ -61,6 +49,14 @@ uint32_t ProcessCall(Stream& s, uint32_t blockFrames) {
 }
 
 }  // namespace
+
+// LockCh only ties the settings window's controls together.
+std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& p) {
+    const double dryOut = p.dryOut / 100.0;
+    const bool disMain = p.disMain != 0;
+    return {{{p.lFrec / 100.0, p.volL / 100.0, dryOut, disMain, p.invertL != 0},
+             {p.rFrec / 100.0, p.volR / 100.0, dryOut, disMain, p.invertR != 0}}};
+}
 
 std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames, const StoredPreset& preset) {
     std::vector<float> output(input.samples.size());

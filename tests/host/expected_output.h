@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "tests/host/sound_files.h"
+#include "tests/support/reference_tremolo.h"
 
 // The host's default ProcessStream block.
 inline constexpr uint32_t kDefaultBlock = 4096;
@@ -21,6 +23,10 @@ struct StoredPreset {
 
 // The parameters of a record from Initialize without a preset.
 inline constexpr StoredPreset kDefaultPreset{50, 80, 80, 900, 900, 0, 0, 0, 0};
+
+// What a record made from the preset holds for each channel: the stored
+// hundredths read unsigned and divided by 100, the flags tested for nonzero.
+std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& preset);
 
 // The output for `input` when the host calls ProcessStream with blocks of
 // `blockFrames` until one comes back short.

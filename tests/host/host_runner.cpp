@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -36,12 +37,34 @@ private:
     std::unique_ptr<FILE, Closer> file_;
 };
 
-pid_t Spawn(const std::vector<std::string>& arguments, int outFd, int errFd, const std::string& folder = "") {
-    std::vector<std::string> words{TREMOLO_HOST_PATH};
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The test's own environment with `overrides` ("NAME=value") in place.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string name = NameOf(*entry);
+        if (std::none_of(overrides.begin(), overrides.end(), [&](const std::string& o) { return NameOf(o) == name; }))
+            entries.emplace_back(*entry);
+    }
+    entries.insert(entries.end(), overrides.begin(), overrides.end());
+    return entries;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, int outFd, int errFd,
+            const std::string& folder = "", const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = NullTerminated(words);
+    std::vector<std::string> entries = EnvironmentWith(environment);
+    std::vector<char*> envp = NullTerminated(entries);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -50,7 +73,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, int outFd, int errFd, con
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) throw std::runtime_error("cannot start " + words[0]);
     return pid;
@@ -73,14 +96,24 @@ std::string ReadUntilClosed(int fd) {
     return text;
 }
 
-}  // namespace
-
-HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {
+HostRun RunCaptured(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::vector<std::string>& environment) {
     const CaptureFile out, err;
-    HostRun run = Wait(Spawn(arguments, out.fd(), err.fd(), folder));
+    HostRun run = Wait(Spawn(program, arguments, out.fd(), err.fd(), folder, environment));
     run.out = out.Contents();
     run.err = err.Contents();
     return run;
+}
+
+}  // namespace
+
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment) {
+    return RunCaptured(program, arguments, "", environment);
+}
+
+HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {
+    return RunCaptured(TREMOLO_HOST_PATH, arguments, folder, {});
 }
 
 HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
@@ -90,7 +123,7 @@ HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
     fcntl(controller, F_SETFD, FD_CLOEXEC);
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     const CaptureFile out;
-    const pid_t pid = Spawn(arguments, out.fd(), terminal);
+    const pid_t pid = Spawn(TREMOLO_HOST_PATH, arguments, out.fd(), terminal);
     close(terminal);
     const std::string shown = ReadUntilClosed(controller);
     close(controller);

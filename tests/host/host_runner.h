@@ -11,7 +11,13 @@ struct HostRun {
     std::string err;
 };
 
-// In `folder` when one is given, else in the test's own working folder.
+// Any program, by its path, in the test's working folder, with the test's
+// environment and `environment`'s "NAME=value" entries in place.
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {});
+
+// The built tremolo-host, in `folder` when one is given, else in the test's
+// own working folder.
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder = "");
 
 // With stderr on a pseudo-terminal; `err` holds what the terminal received.

@@ -1,0 +1,141 @@
+// The bundle as lilv reads it: lv2info must list every port of both
+// plug-ins with the parameter table's symbols and defaults, the ranges of
+// the settings window and the properties that tell a host how to show them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lv2/lv2_ports.h"
+#include "tests/host/host_runner.h"
+#include "tests/lv2/lv2_tools.h"
+
+// gtest names a row by this, found next to the type.
+void PrintTo(const PluginVariant& variant, std::ostream* out) { *out << variant.uri; }
+
+namespace {
+
+// One "Port N:" section of lv2info's listing: each field's lines, in order
+// (a field such as Type spans several).
+using PortListing = std::map<std::string, std::vector<std::string>>;
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+std::vector<PortListing> PortsListed(const std::string& listing) {
+    std::vector<PortListing> ports;
+    std::string field;
+    for (const std::string& line : Lines(listing)) {
+        const std::string text = Trimmed(line);
+        if (text.rfind("Port ", 0) == 0 && text.back() == ':') {
+            ports.emplace_back();
+            continue;
+        }
+        if (ports.empty() || text.empty()) continue;
+        const std::size_t colon = text.find(':');
+        // A line without its own field name continues the one above; URIs
+        // have colons too, so a field name is a word followed by ":  ".
+        if (colon != std::string::npos && text.compare(colon, 2, ": ") == 0 && text.find(' ') > colon) {
+            field = text.substr(0, colon);
+            ports.back()[field].push_back(Trimmed(text.substr(colon + 1)));
+        } else {
+            ports.back()[field].push_back(text);
+        }
+    }
+    return ports;
+}
+
+std::string Listed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+constexpr const char* kControlPort = "http://lv2plug.in/ns/lv2core#ControlPort";
+constexpr const char* kAudioPort = "http://lv2plug.in/ns/lv2core#AudioPort";
+constexpr const char* kInputPort = "http://lv2plug.in/ns/lv2core#InputPort";
+constexpr const char* kOutputPort = "http://lv2plug.in/ns/lv2core#OutputPort";
+constexpr const char* kToggled = "http://lv2plug.in/ns/lv2core#toggled";
+constexpr const char* kLogarithmic = "http://lv2plug.in/ns/ext/port-props#logarithmic";
+
+bool Has(const PortListing& port, const std::string& field, const std::string& value) {
+    const auto found = port.find(field);
+    if (found == port.end()) return false;
+    for (const std::string& line : found->second)
+        if (line == value) return true;
+    return false;
+}
+
+std::string Only(const PortListing& port, const std::string& field) {
+    const auto found = port.find(field);
+    return found == port.end() || found->second.size() != 1 ? "(none)" : found->second.front();
+}
+
+// What the window shows for each kind of parameter.
+struct ExpectedControl {
+    double minimum, maximum;
+    const char* property;  // null: none
+};
+
+ExpectedControl ExpectedFor(const ParameterDescriptor& parameter) {
+    if (parameter.form == StoredForm::Flag) return {0.0, 1.0, kToggled};
+    if (parameter.realField == &EffectSettings::LFrec || parameter.realField == &EffectSettings::RFrec)
+        return {0.1, 100.0, kLogarithmic};
+    return {0.0, 1.0, nullptr};
+}
+
+void ExpectControlPort(const PortListing& port, const ParameterDescriptor& parameter) {
+    const std::string key = SymbolOf(parameter);
+    const ExpectedControl expected = ExpectedFor(parameter);
+    const double value = parameter.form == StoredForm::Hundredths ? parameter.defaultStored / 100.0
+                                                                  : static_cast<double>(parameter.defaultStored);
+    EXPECT_TRUE(Has(port, "Type", kControlPort));
+    EXPECT_TRUE(Has(port, "Type", kInputPort));
+    EXPECT_EQ(Only(port, "Symbol"), key);
+    EXPECT_EQ(Only(port, "Name"), key);
+    EXPECT_EQ(Only(port, "Default"), Listed(value));
+    EXPECT_EQ(Only(port, "Minimum"), Listed(expected.minimum));
+    EXPECT_EQ(Only(port, "Maximum"), Listed(expected.maximum));
+    if (expected.property)
+        EXPECT_EQ(Only(port, "Properties"), expected.property);
+    else
+        EXPECT_EQ(port.count("Properties"), 0u);
+}
+
+void ExpectAudioPort(const PortListing& port, const char* direction) {
+    EXPECT_TRUE(Has(port, "Type", kAudioPort));
+    EXPECT_TRUE(Has(port, "Type", direction));
+}
+
+class Lv2Info : public testing::TestWithParam<PluginVariant> {};
+
+TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
+    const PluginVariant& variant = GetParam();
+    const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {variant.uri});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<PortListing> ports = PortsListed(run.out);
+    ASSERT_EQ(ports.size(), kParameterCount + 2 * variant.channels);
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        SCOPED_TRACE(testing::Message() << "port " << i);
+        ExpectControlPort(ports[i], kParameterTable[i]);
+    }
+    for (std::size_t c = 0; c < variant.channels; ++c) {
+        SCOPED_TRACE(testing::Message() << "channel " << c);
+        ExpectAudioPort(ports[kParameterCount + c], kInputPort);
+        ExpectAudioPort(ports[kParameterCount + variant.channels + c], kOutputPort);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, Lv2Info, testing::ValuesIn(kPluginVariants),
+                         [](const testing::TestParamInfo<PluginVariant>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace
