@@ -5,6 +5,7 @@ set -euo pipefail
 scope=${1:-all}
 
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
+packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
 if [[ $scope == all ]]; then
   packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth)
   packages+=(clang libclang-rt-14-dev)  # fuzzing

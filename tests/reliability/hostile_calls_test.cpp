@@ -146,11 +146,16 @@ int64_t OpenWithChannels(Scene& s, uint16_t channels, uint32_t rate) {
     return Plugin().OpenStream(s.record.get(), format.data());
 }
 
-// The oscillator at a rate of 0 has no finite phase; what a host may rely
-// on is that the call returns and stays within its buffer.
+// At a rate of 0 the oscillator has no finite phase; a host's mix must
+// still never see a sample that is not a number.
 int64_t ProcessAtZeroRate(Scene& s) {
     EXPECT_EQ(OpenWithChannels(s, 2, 0), TREMOLO_STREAM_OPEN);
-    return s.Process(2, 512, 512);
+    GuardedBlock block(2, 512);
+    const int64_t result = Plugin().ProcessStream(&block.get(), s.record.get());
+    EXPECT_TRUE(block.GuardsIntact());
+    for (std::size_t c = 0; c < 2; ++c)
+        EXPECT_TRUE(std::all_of(block.channel(c), block.channel(c) + 512, [](float y) { return std::isfinite(y); }));
+    return result;
 }
 
 int64_t CloseTwice(Scene& s) {
