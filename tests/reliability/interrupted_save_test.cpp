@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRunFailed = 1;
+constexpr std::size_t kMaxKillPoints = 10000;
 
 struct SaveCase {
     const char* name;
@@ -171,12 +172,15 @@ TEST(InterruptedSave, KilledBeforeAnySystemCallOfTheSaveTheFileIsOldOrNew) {
         scene.Reset();
         const TracedRun whole = Trace(scene.arguments, scene.folder.path().string(), 0);
         ASSERT_NE(whole.firstInFolder, 0u) << "the save never touched its folder";
+        // Until a run outlives its kill point: under the sanitizers the
+        // number of calls differs a little from run to run.
         std::size_t old = 0, renewed = 0, leftovers = 0;
-        for (std::size_t killAt = whole.firstInFolder; killAt <= whole.systemCalls; ++killAt) {
+        for (std::size_t killAt = whole.firstInFolder; killAt < whole.firstInFolder + kMaxKillPoints; ++killAt) {
             scene.Reset();
-            ASSERT_TRUE(Trace(scene.arguments, scene.folder.path().string(), killAt).killed) << "call " << killAt;
+            const bool killed = Trace(scene.arguments, scene.folder.path().string(), killAt).killed;
             const std::string content = ReadFileBytes(scene.file);
             ASSERT_TRUE(content == save.oldContent || content == newContent) << "killed at call " << killAt;
+            if (!killed) break;
             (content == newContent ? renewed : old)++;
             leftovers += scene.folder.Entries().size() > 1;
         }
