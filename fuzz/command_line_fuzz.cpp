@@ -4,24 +4,17 @@
 //
 // Input: the arguments, separated by NUL bytes.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "host/command_line.h"
 #include "host/host_error.h"
 
 namespace {
 
 constexpr std::size_t kMaxArguments = 24;
-
-// Names the check that failed, for the crash report.
-void Require(bool condition, unsigned line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %u\n", line);
-    std::abort();
-}
 
 std::vector<std::string_view> Arguments(std::string_view bytes) {
     std::vector<std::string_view> arguments;

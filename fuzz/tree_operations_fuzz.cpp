@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "presets/value_text.h"
 #include "xmltree/xml_tree.h"
 
@@ -23,13 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxElements = 12;
 constexpr std::size_t kMaxListWalk = 64;  // far more than kMaxElements: a cycle
-
-// Names the check that failed, for the crash report.
-void Require(bool condition, unsigned line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %u\n", line);
-    std::abort();
-}
 
 class Input {
 public:

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "presets/value_list.h"
 #include "xmltree/xml_tree.h"
 
@@ -25,13 +25,6 @@ namespace {
 
 constexpr std::size_t kMaxEntries = 16;
 constexpr char16_t kListEnd = 0xFFFF;
-
-// Names the check that failed, for the crash report.
-void Require(bool condition, unsigned line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %u\n", line);
-    std::abort();
-}
 
 // The words as the walk must see them: split at every single space.
 std::vector<std::u16string_view> Words(std::u16string_view list) {

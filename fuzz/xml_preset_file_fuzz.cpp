@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/require.h"
 #include "host/host_error.h"
 #include "host/node_path.h"
 #include "host/xml_preset_file.h"
@@ -22,13 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Names the check that failed, for the crash report.
-void Require(bool condition, unsigned line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %u\n", line);
-    std::abort();
-}
 
 // One file per fuzzing process, rewritten for each input.
 const std::string& ScratchFile() {
