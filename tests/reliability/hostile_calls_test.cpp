@@ -100,17 +100,12 @@ struct Scene {
         EXPECT_EQ(Plugin().OpenStream(record.get(), WaveFormat(2, kRate).data()), TREMOLO_STREAM_OPEN);
     }
     // Processes a block whose channels have room for `room` frames.
-    uint32_t Process(std::size_t channels, int32_t frames, std::size_t room, bool& guardsIntact) {
+    uint32_t Process(std::size_t channels, int32_t frames, std::size_t room) {
         GuardedBlock block(channels, room);
         block.get().FrameCount = frames;
         const uint32_t result = Plugin().ProcessStream(&block.get(), record.get());
-        guardsIntact = block.GuardsIntact() && block.get().FramesProduced == result;
-        return result;
-    }
-    uint32_t Process(std::size_t channels, int32_t frames, std::size_t room) {
-        bool intact = false;
-        const uint32_t result = Process(channels, frames, room, intact);
-        EXPECT_TRUE(intact) << "written outside the channels, or FramesProduced differs";
+        EXPECT_TRUE(block.GuardsIntact()) << "written outside the channels";
+        EXPECT_EQ(block.get().FramesProduced, result);
         return result;
     }
     // An INI preset of the nine keys, each with `text`; read by Initialize.
@@ -124,14 +119,16 @@ struct Scene {
         EXPECT_EQ(Plugin().Initialize(AsPluginText(name), AsPluginText(u"P"), nullptr, &loaded), 1);
         return Record(loaded);
     }
-    std::vector<uint32_t> Stored(const EffectSettings& r) const {
-        std::vector<uint32_t> stored;
-        for (const ParameterDescriptor& p : kParameterTable)
-            stored.push_back(p.form == StoredForm::Flag ? uint32_t(r.*p.flagField)
-                                                        : uint32_t(std::llround(r.*p.realField * 100.0)));
-        return stored;
-    }
 };
+
+// The nine values a record holds, as a preset keeps them.
+std::vector<uint32_t> StoredOf(const EffectSettings& r) {
+    std::vector<uint32_t> stored;
+    for (const ParameterDescriptor& p : kParameterTable)
+        stored.push_back(p.form == StoredForm::Flag ? uint32_t(r.*p.flagField)
+                                                    : uint32_t(std::llround(r.*p.realField * 100.0)));
+    return stored;
+}
 
 int64_t PlugInInfoOfSize(Scene& s, uint32_t size) {
     std::memcpy(s.memory.data(), &size, sizeof size);
@@ -171,7 +168,7 @@ int64_t LoadWithLongSection(Scene& s) {
     const std::u16string section(100000, u'S');
     StoreRelaxed(s.record->VolL, 0.3);
     const int64_t result = Plugin().LoadPreset(AsPluginText(name), AsPluginText(section), nullptr, s.record.get());
-    EXPECT_EQ(s.Stored(*s.record), (std::vector<uint32_t>{50, 80, 80, 900, 900, 0, 0, 0, 0}));
+    EXPECT_EQ(StoredOf(*s.record), (std::vector<uint32_t>{50, 80, 80, 900, 900, 0, 0, 0, 0}));
     return result;
 }
 
@@ -179,7 +176,7 @@ int64_t EveryKeyAt(Scene& s, const std::string& text, uint32_t expected) {
     const Record loaded = s.PresetWithEveryKey(text);
     if (loaded == nullptr) return -1;
     // Hundredths of 2^32 - 1 read back as 42949672.95, which rounds back exactly.
-    EXPECT_EQ(s.Stored(*loaded), std::vector<uint32_t>(kParameterCount, expected)) << "for the text " << text;
+    EXPECT_EQ(StoredOf(*loaded), std::vector<uint32_t>(kParameterCount, expected)) << "for the text " << text;
     return 1;
 }
 
