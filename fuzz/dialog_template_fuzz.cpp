@@ -3,16 +3,12 @@
 // into headless windows and destroyed again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
+#include "fuzz/require.h"
 #include "platform/dialog_template.h"
 #include "platform/portable/tremolo_windows.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 intptr_t IgnoreMessages(HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
 

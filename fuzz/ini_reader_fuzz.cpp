@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "platform/portable/ini_document.h"
 #include "platform/portable/ini_text.h"
 #include "platform/portable/ini_values.h"
@@ -19,10 +20,6 @@
 namespace {
 
 constexpr char kFieldSeparator = '\x1F';
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 struct Input {
     std::string_view file;

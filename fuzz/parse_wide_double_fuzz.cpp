@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/require.h"
 #include "presets/value_text.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/require.h"
 #include "platform/portable/registry_file.h"
 
 namespace {
@@ -20,10 +21,6 @@ std::vector<uint8_t> ExportEverything(const RegistryTree& tree) {
 bool SameTrees(const RegistryTree& a, const RegistryTree& b) {
     return std::all_of(kRootKeys.begin(), kRootKeys.end(),
                        [&](RootKey root) { return SameContent(*a.Root(root), *b.Root(root)); });
-}
-
-void Require(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

@@ -11,14 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/require.h"
 #include "presets/value_text.h"
 #include "xmltree/xml_tree.h"
 
 namespace {
-
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The same letters, A-Z and a-z swapped: names that must find each other.
 std::u16string SwappedCase(std::u16string_view name) {

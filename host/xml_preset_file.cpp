@@ -69,6 +69,25 @@ std::string Narrow(const WideString& text) { return Utf8FromUtf16(text.View()); 
 
 std::string ElementName(const enXml& element) { return "<" + Narrow(element.name) + ">"; }
 
+// XML names, simplified: every unit beyond ASCII is taken as a name
+// character; of ASCII, letters, '_' and ':' start a name, and digits, '-'
+// and '.' may follow.
+bool IsNameStart(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+}
+bool IsNameCharacter(char16_t c) { return IsNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'; }
+bool IsXmlName(std::u16string_view name) {
+    return !name.empty() && IsNameStart(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
+}
+
+// A made element is written out: with a name XML cannot hold the file
+// would no longer read.
+void RequireXmlNames(const std::string& path, const NodeStep& step) {
+    for (const std::u16string* name : {&step.name, step.attribute ? &step.attribute->name : nullptr})
+        if (name != nullptr && !IsXmlName(*name))
+            throw HostError(path + " cannot hold an element or attribute named '" + Utf8FromUtf16(*name) + "'");
+}
+
 }  // namespace
 
 XmlPresetFile::XmlPresetFile(std::string path, WhenMissing whenMissing) : path_(std::move(path)) {
@@ -110,7 +129,10 @@ void XmlPresetFile::Save() {
 enXml* XmlPresetFile::Walk(const NodePath& path, Missing missing) {
     static const NodeStep kNewRoot{u"preset", std::nullopt, 1};
     const NodeStep& rootStep = path.steps.empty() ? kNewRoot : path.steps.front();
-    if (!root_ && missing == Missing::Make) root_.reset(CreateElement(rootStep));
+    if (!root_ && missing == Missing::Make) {
+        RequireXmlNames(path_, rootStep);
+        root_.reset(CreateElement(rootStep));
+    }
     if (!root_) return nullptr;
     if (!path.steps.empty() && !Matches(*root_, rootStep)) {
         if (missing == Missing::Stop) return nullptr;
@@ -120,6 +142,7 @@ enXml* XmlPresetFile::Walk(const NodePath& path, Missing missing) {
     for (std::size_t i = 1; i < path.steps.size() && node != nullptr; ++i) {
         enXml* next = FindChild(*node, path.steps[i]);
         if (next == nullptr && missing == Missing::Make) {
+            RequireXmlNames(path_, path.steps[i]);
             next = AppendChild(*node, path.steps[i]);
             if (next == nullptr)
                 throw HostError(path_ + " has no " + path.text + ", and a new <" + Utf8FromUtf16(path.steps[i].name) +

@@ -33,7 +33,7 @@ struct PresetStore {
 // compared with the type words without regard to case. Each word, even an
 // empty one or one that is no type word, takes the next key and value.
 // The variables are: uint32_t (UINT, DWORD), int32_t (INT), float, double,
-// std::u16string (STRING) and LssValue (LSS).
+// WideString (STRING) and LssValue (LSS).
 struct ValueList {
     std::span<const char16_t* const> keys;
     const char16_t* types;

@@ -17,6 +17,11 @@ cmake --preset native-sanitize
 cmake --build --preset native-sanitize -j "$jobs"
 ctest --preset native-sanitize -j "$jobs"
 
+# The concurrency tests under ThreadSanitizer, for a few seconds of audio.
+cmake --preset native-tsan
+cmake --build --preset native-tsan -j "$jobs"
+ctest --preset native-tsan
+
 # Every reader of outside input under libFuzzer: the kept inputs, then a
 # bounded fresh run each.
 cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}"

@@ -12,4 +12,12 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program and live on with the
 # server; started here, they hold no test's output open.
 build/win32/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
-ctest --preset win32 -j "$jobs"
+# Every test program under Wine's heap checks, whose complaints fail the run
+# even when the program itself passed; the JUnit record keeps all output.
+heap_log=$PWD/build/win32/heap-checked-tests.xml
+WINEDEBUG=-all,err+heap,warn+heap ctest --preset win32 -j "$jobs" --output-junit "$heap_log" \
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000
+if grep -E ':(err|warn):heap:' "$heap_log"; then
+  echo "Wine found faults in the heap (see $heap_log)" >&2
+  exit 1
+fi
