@@ -5,8 +5,9 @@ set -euo pipefail
 scope=${1:-all}
 
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
+packages+=(binutils-mingw-w64-i686)  # windres: the language resources, read as data on native too
 if [[ $scope == all ]]; then
-  packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth)
+  packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth)
   packages+=(clang libclang-rt-14-dev)  # fuzzing
 fi
 
