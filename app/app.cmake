@@ -17,8 +17,7 @@ else()
   # Only the library starts itself; programs that link the objects do not.
   target_sources(tremolo PRIVATE ${CMAKE_SOURCE_DIR}/platform/portable/module_startup.cpp)
   target_include_directories(tremolo PRIVATE ${CMAKE_SOURCE_DIR})
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/portable/module_startup.cpp
-    PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+  tremolo_warnings(tremolo)
   target_link_libraries(tremolo PRIVATE ${CMAKE_DL_LIBS})
   find_program(TREMOLO_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres REQUIRED)
 endif()
