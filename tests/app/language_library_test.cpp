@@ -111,6 +111,14 @@ TEST_F(LanguageIni, NoTemplateWithoutALibraryThatHasOne) {
     }
 }
 
+// Windows searches the program's folder, where the build puts the library;
+// elsewhere a relative name is taken in Language.ini's folder.
+TEST_F(LanguageIni, RelativeNameFoundWhereTheSystemLooks) {
+    const fs::path built = BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de");
+    fs::copy_file(built, scratch.path() / built.filename());
+    EXPECT_FALSE(Named(built.filename().u16string()).DialogTemplate(kSettingsTemplate).empty());
+}
+
 TEST_F(LanguageIni, MissingOrUnnamedIniGivesNoLanguage) {
     EXPECT_FALSE(tremolo::LanguageLibrary::NamedIn(ini.u16string()).Loaded());
     WriteFileBytes(ini, "[Other]\r\nPath=Tremolo.de.dll\r\n");
