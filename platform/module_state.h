@@ -16,3 +16,8 @@ public:
 private:
     unsigned long long activationCookie_ = 0;  // 0: nothing was activated
 };
+
+// The application's start-up, run once when the library is loaded (process
+// attach on Windows, the library constructor elsewhere), before any export
+// can be called. Defined by the application object.
+void StartModuleApplication() noexcept;

@@ -7,8 +7,9 @@
 
 namespace tremolo::ui {
 
-// The template a dialog is made from: the module's resource where it has
-// one, else, for the settings dialog, the built-in layout; empty otherwise.
+// The template a dialog is made from: the installed language's, else the
+// module's resource where it has one, else, for the settings dialog, the
+// built-in layout; empty otherwise.
 std::span<const std::byte> DialogTemplateFor(uint16_t id);
 
 }  // namespace tremolo::ui

@@ -174,6 +174,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return bytes;
 }
 
+std::u16string Utf8ToUtf16(std::string_view bytes) { return DecodeUtf8(bytes); }
+
 std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding) {
     switch (encoding) {
     case IniEncoding::Ansi:

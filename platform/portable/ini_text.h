@@ -26,3 +26,5 @@ IniText DecodeIniFile(std::string_view bytes);
 std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding);
 
 std::string Utf16ToUtf8(std::u16string_view text);
+// Malformed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view bytes);

@@ -35,6 +35,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         g_module = instance;
         DisableThreadLibraryCalls(instance);
         CreateModuleActivationContext();
+        StartModuleApplication();
     } else if (reason == DLL_PROCESS_DETACH && g_activationContext != INVALID_HANDLE_VALUE) {
         ReleaseActCtx(g_activationContext);
         g_activationContext = INVALID_HANDLE_VALUE;

@@ -17,7 +17,7 @@ struct PostedCommand {
 
 class HostFrame {
 public:
-    HostFrame();
+    explicit HostFrame(const std::u16string& title = u"Tremolo settings");
     ~HostFrame();
     HostFrame(const HostFrame&) = delete;
     HostFrame& operator=(const HostFrame&) = delete;

@@ -4,7 +4,8 @@
 
 #include "platform/portable/tremolo_windows.h"
 
-HostFrame::HostFrame() : frame_(TremoloWndCreateFrame()) {}
+// Frames have no caption without a display.
+HostFrame::HostFrame(const std::u16string&) : frame_(TremoloWndCreateFrame()) {}
 
 HostFrame::~HostFrame() { TremoloWndDestroyWindow(frame_); }
 

@@ -19,10 +19,10 @@ ATOM RegisterFrameClass() {
 
 }  // namespace
 
-HostFrame::HostFrame() {
+HostFrame::HostFrame(const std::u16string& title) {
     static const ATOM registered = RegisterFrameClass();
     (void)registered;
-    frame_ = CreateWindowExW(0, kFrameClass, L"Tremolo settings", WS_OVERLAPPEDWINDOW, 0, 0, 400, 320, nullptr,
+    frame_ = CreateWindowExW(0, kFrameClass, reinterpret_cast<const wchar_t*>(title.c_str()), WS_OVERLAPPEDWINDOW, 0, 0, 400, 320, nullptr,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -1,16 +1,26 @@
 // Shows a settings window in a frame on the screen, with a few settings
 // made the way a user makes them, and keeps it there while its picture is
 // taken. Exits by itself after the given number of seconds.
+//
+//   settings_window_snapshot SECONDS TITLE [LANGUAGE]
+//
+// LANGUAGE names a language library of the build, installed for a product
+// of this program's own before the plug-in is loaded.
 #include <windows.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/window_messages.h"
-#include "tests/support/test_host.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app/startup_host.h"
 #include "tests/window/host_windows.h"
 #include "ui/settings_dialog_layout.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void Move(HWND window, int id, int position) {
     HWND slider = GetDlgItem(window, id);
@@ -18,22 +28,42 @@ void Move(HWND window, int id, int position) {
     SendMessageW(window, WM_VSCROLL, MAKEWPARAM(TREMOLO_TB_ENDTRACK, position), reinterpret_cast<LPARAM>(slider));
 }
 
+int ShowWindowFor(const LoadedPlugin& plugin, const std::u16string& title, DWORD seconds) {
+    EffectSettings* record = nullptr;
+    if (plugin.Entry<InitializeFn>("Initialize")(nullptr, nullptr, nullptr, &record) != 1) return 1;
+    {
+        HostFrame frame(title);
+        HWND window = plugin.Entry<CreateSettingsWindowFn>("CreateSettingsWindow")(frame.handle(), record);
+        if (window == nullptr) return 1;
+        Move(window, tremolo::ui::kDryOutSlider, 30);
+        Move(window, tremolo::ui::kRFrecSlider, 134);
+        SendMessageW(GetDlgItem(window, tremolo::ui::kInvertRBox), BM_CLICK, 0, 0);
+        frame.Show(window);
+        const DWORD end = GetTickCount() + seconds * 1000;
+        while (GetTickCount() < end) {
+            frame.TakeCommands();
+            Sleep(20);
+        }
+    }
+    plugin.Entry<FreeFn>("Free")(record);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const DWORD seconds = argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 10;
-    Record record = NewDefaultRecord();
-    HostFrame frame;
-    HWND window = Plugin().CreateSettingsWindow(frame.handle(), record.get());
-    if (window == nullptr) return 1;
-    Move(window, tremolo::ui::kDryOutSlider, 30);
-    Move(window, tremolo::ui::kRFrecSlider, 134);
-    SendMessageW(GetDlgItem(window, tremolo::ui::kInvertRBox), BM_CLICK, 0, 0);
-    frame.Show(window);
-    const DWORD end = GetTickCount() + seconds * 1000;
-    while (GetTickCount() < end) {
-        frame.TakeCommands();
-        Sleep(20);
+    if (argc < 3) return 2;
+    const DWORD seconds = static_cast<DWORD>(std::atoi(argv[1]));
+    const std::string title = argv[2];
+    const fs::path built = ProgramFolder().parent_path();
+    const fs::path company = UseCommonDataFolder(fs::temp_directory_path()) / "Quorvel";
+    const std::string product = UniqueName("tremolo-snapshot-");
+    const HostSettings settings(company, product);
+    if (argc > 3) {
+        fs::create_directories(company / product);
+        WriteLanguageIni(company / product / "Language.ini", BuiltLanguageLibrary(built, argv[3]).u16string());
     }
-    return 0;
+    const LoadedPlugin plugin(PluginLibraryIn(built));
+    if (!plugin.Loaded()) return 1;
+    return ShowWindowFor(plugin, std::u16string(title.begin(), title.end()), seconds);
 }

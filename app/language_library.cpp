@@ -1,0 +1,55 @@
+#include "app/language_library.h"
+
+#include <array>
+#include <cstring>
+
+#include "app/data_paths.h"
+#include "app/language_resources.h"
+#include "platform/folders.h"
+#include "platform/profile_store.h"
+
+namespace tremolo {
+namespace {
+
+constexpr std::size_t kLibraryPathBufferChars = 260;
+constexpr std::array<unsigned char, 4> kExtendedTemplateStart{0x01, 0x00, 0xFF, 0xFF};
+
+bool IsExtendedTemplate(std::span<const std::byte> bytes) {
+    return bytes.size() >= kExtendedTemplateStart.size() &&
+           std::memcmp(bytes.data(), kExtendedTemplateStart.data(), kExtendedTemplateStart.size()) == 0;
+}
+
+std::u16string FolderOf(const std::u16string& file) {
+    const std::size_t lastSeparator = file.rfind(kSystemPathForm.separator);
+    return lastSeparator == std::u16string::npos ? std::u16string() : file.substr(0, lastSeparator);
+}
+
+LanguageLibrary& ModuleLanguage() {
+    static LanguageLibrary language;
+    return language;
+}
+
+}  // namespace
+
+LanguageLibrary LanguageLibrary::NamedIn(const std::u16string& languageIniPath) {
+    LanguageLibrary language;
+    if (languageIniPath.empty()) return language;
+    const std::u16string libraryPath =
+        ProfileReader(languageIniPath.c_str()).GetString(u"Language", u"Path", u"", kLibraryPathBufferChars);
+    language.resources_ = platform::ResourceLibrary::OpenAsData(libraryPath, FolderOf(languageIniPath));
+    return language;
+}
+
+std::span<const std::byte> LanguageLibrary::DialogTemplate(std::uint16_t id) const noexcept {
+    if (!resources_) return {};
+    const auto bytes = resources_->DialogResource(id);
+    return IsExtendedTemplate(bytes) ? bytes : std::span<const std::byte>();
+}
+
+void LoadLanguageLibrary() {
+    ModuleLanguage() = LanguageLibrary::NamedIn(GetDataFilePath(u"Language.ini", nullptr, nullptr));
+}
+
+std::span<const std::byte> LanguageDialogTemplate(std::uint16_t id) { return ModuleLanguage().DialogTemplate(id); }
+
+}  // namespace tremolo
