@@ -6,56 +6,31 @@
 
 #include "app/language_library.h"
 #include "app/language_resources.h"
+#include "platform/dialog_template.h"
 #include "tests/app/app_test_support.h"
-#include "tests/app/dialog_template_reader.h"
 #include "tests/support/temp_folder.h"
+#include "ui/settings_dialog_layout.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::uint16_t kSettingsTemplate = 31100;
-constexpr uint16_t kButton = 0x80, kStatic = 0x82, kNamedClass = 0;
-constexpr uint32_t kFrame = 0x50000307, kPlainFrame = 0x50000007, kText = 0x50020001, kSlider = 0x5001001A,
-                   kWrappingCheck = 0x50012003, kCheck = 0x50010003;
 
-// The window's controls in template order: the ids, classes and kinds of
-// the built-in template, with the German texts.
-const struct ExpectedControl {
-    uint32_t id;
-    uint16_t classOrdinal;
-    uint32_t style;
-    std::u16string_view text;
-} kGermanControls[] = {
-    {31121, kButton, kFrame, u"Trocken:"},
-    {31103, kStatic, kText, u"Static"},
-    {31100, kNamedClass, kSlider, u"Slider1"},
-    {31115, kButton, kWrappingCheck, u"Stumm"},
-    {31124, kButton, kPlainFrame, u""},
-    {31114, kButton, kCheck, u"Kan\u00e4le koppeln"},
-    {31122, kButton, kFrame, u"Linke Welle:"},
-    {31125, kStatic, kText, u"Lautst\u00e4rke:"},
-    {31104, kStatic, kText, u"Static"},
-    {31101, kNamedClass, kSlider, u"Slider1"},
-    {31116, kButton, kCheck, u"Invertieren"},
-    {31126, kStatic, kText, u"Frequenz:"},
-    {31105, kStatic, kText, u"Static"},
-    {31102, kNamedClass, kSlider, u"Slider1"},
-    {31123, kButton, kFrame, u"Rechte Welle:"},
-    {31127, kStatic, kText, u"Lautst\u00e4rke:"},
-    {31108, kStatic, kText, u"Static"},
-    {31106, kNamedClass, kSlider, u"Slider1"},
-    {31117, kButton, kCheck, u"Invertieren"},
-    {31128, kStatic, kText, u"Frequenz:"},
-    {31109, kStatic, kText, u"Static"},
-    {31107, kNamedClass, kSlider, u"Slider1"},
+// The German texts of the window's controls, in template order.
+constexpr std::u16string_view kGermanTexts[] = {
+    u"Trocken:",     u"Static",        u"Slider1",           u"Stumm",     u"",
+    u"Kan\u00e4le koppeln", u"Linke Welle:", u"Lautst\u00e4rke:", u"Static",    u"Slider1",
+    u"Invertieren",  u"Frequenz:",     u"Static",            u"Slider1",   u"Rechte Welle:",
+    u"Lautst\u00e4rke:", u"Static",    u"Slider1",           u"Invertieren", u"Frequenz:",
+    u"Static",       u"Slider1",
 };
 
 // Window classes match without regard to case, and windres writes names in
 // capitals.
-bool IsTrackbarClass(std::u16string name) {
+std::u16string Folded(std::u16string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](char16_t c) { return c < 128 ? std::tolower(c) : c; });
-    return name == u"msctls_trackbar32";
+    return name;
 }
 
 class LanguageIni : public ::testing::Test {
@@ -69,25 +44,26 @@ protected:
     const fs::path ini = scratch / "Language.ini";
 };
 
+// The translation keeps every control's id, class and kind, in order, and
+// translates the texts; it may move and resize controls.
 TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
     const tremolo::LanguageLibrary german = Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
-    const auto parts = ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
-    ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(parts->style, 0x40000040u);
-    EXPECT_EQ(parts->width, 199);
-    EXPECT_EQ(parts->height, 139);
-    ASSERT_EQ(parts->controls.size(), std::size(kGermanControls));
-    for (std::size_t i = 0; i < parts->controls.size(); ++i) {
-        const TemplateControl& control = parts->controls[i];
-        const ExpectedControl& expected = kGermanControls[i];
+    const auto read = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
+    ASSERT_TRUE(read.has_value());
+    const auto builtIn = tremolo::ui::SettingsDialogLayout();
+    EXPECT_EQ(read->style, builtIn.style);
+    EXPECT_EQ(read->cx, builtIn.cx);
+    EXPECT_EQ(read->cy, builtIn.cy);
+    ASSERT_EQ(read->controls.size(), builtIn.controls.size());
+    for (std::size_t i = 0; i < builtIn.controls.size(); ++i) {
+        const auto& control = read->controls[i];
+        const auto& expected = builtIn.controls[i];
         SCOPED_TRACE(expected.id);
         EXPECT_EQ(control.id, expected.id);
-        EXPECT_EQ(control.classOrdinal, expected.classOrdinal);
-        if (expected.classOrdinal == kNamedClass) {
-            EXPECT_TRUE(IsTrackbarClass(control.className));
-        }
+        EXPECT_EQ(control.windowClass.ordinal, expected.windowClass.ordinal);
+        EXPECT_EQ(Folded(control.windowClass.name), expected.windowClass.name);
         EXPECT_EQ(control.style, expected.style);
-        EXPECT_EQ(control.text, expected.text);
+        EXPECT_EQ(control.text.name, kGermanTexts[i]);
     }
     EXPECT_TRUE(german.DialogTemplate(kSettingsTemplate + 1).empty());
 }
@@ -136,9 +112,10 @@ TEST(ModuleLanguage, LoadedFromTheDataFolder) {
     fs::create_directories(product);
     WriteLanguageIni(product / "Language.ini", BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
     tremolo::LoadLanguageLibrary();
-    const auto parts = ReadDialogTemplate(tremolo::LanguageDialogTemplate(kSettingsTemplate));
-    ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(parts->controls.size(), std::size(kGermanControls));
+    const auto read = tremolo::platform::ReadDialogTemplate(tremolo::LanguageDialogTemplate(kSettingsTemplate));
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->controls.size(), std::size(kGermanTexts));
+    EXPECT_EQ(read->controls[0].text.name, kGermanTexts[0]);
 }
 
 }  // namespace
