@@ -19,6 +19,7 @@
 #include "plugin/relaxed_field.h"
 #include "tests/reliability/memory_in_use.h"
 #include "tests/reliability/parameter_writer.h"
+#include "tests/reliability/window_writer.h"
 #include "tests/support/reference_tremolo.h"
 #include "tests/support/test_host.h"
 
@@ -102,9 +103,9 @@ ChannelSettings SettingsOf(const EffectSettings& r, std::size_t c) {
             LoadRelaxed(r.DisMain) != 0, LoadRelaxed(c == 0 ? r.InvertL : r.InvertR) != 0};
 }
 
-class Soak {
+class SoakRun {
 public:
-    Soak(EffectSettings& record, SoakSource& source, const WrittenBounds& bounds)
+    SoakRun(EffectSettings& record, SoakSource& source, const WrittenBounds& bounds)
         : record_(record), source_(source), bound_(bounds.maxGain + bounds.maxDryOut) {}
 
     // One ProcessStream call of `frames`, checked; `held` says the writer
@@ -171,7 +172,20 @@ private:
     SoakFigures figures_;
 };
 
-TEST(Soak, StereoStreamUnderParameterWritesStaysBoundedExactAndFlat) {
+// The writer changes the record's fields directly, or as a user does,
+// through a settings window on the record.
+using WriterFactory = std::unique_ptr<ParameterWriterKind> (*)(EffectSettings&);
+
+struct WriterCase {
+    const char* name;
+    WriterFactory make;
+};
+
+void PrintTo(const WriterCase& writer, std::ostream* out) { *out << writer.name; }
+
+class Soak : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(Soak, StereoStreamUnderParameterWritesStaysBoundedExactAndFlat) {
     const double seconds = AudioSeconds();
     const uint64_t targetFrames = uint64_t(seconds * kSampleRate);
     Record record = NewDefaultRecord();
@@ -180,8 +194,8 @@ TEST(Soak, StereoStreamUnderParameterWritesStaysBoundedExactAndFlat) {
     const auto format = WaveFormat(2, kSampleRate);
     ASSERT_EQ(Plugin().OpenStream(record.get(), format.data()), TREMOLO_STREAM_OPEN);
 
-    ParameterWriterThread writer(std::make_unique<RecordFieldWriter>(*record), 2);
-    Soak soak(*record, source, writer.Bounds());
+    ParameterWriterThread writer(GetParam().make(*record), 2);
+    SoakRun soak(*record, source, writer.Bounds());
     std::mt19937_64 sizes(3);
     std::size_t baseline = 0, peak = 0;
     while (soak.Figures().frames < targetFrames) {
@@ -195,7 +209,7 @@ TEST(Soak, StereoStreamUnderParameterWritesStaysBoundedExactAndFlat) {
         if (call > kWarmUpCalls) peak = std::max(peak, HeapInUse());
     }
     const SoakFigures& f = soak.Figures();
-    std::cout << "soak: " << double(f.frames) / kSampleRate / 3600 << " h of stereo audio, " << f.calls << " calls, "
+    std::cout << "soak (" << GetParam().name << " writer): " << double(f.frames) / kSampleRate / 3600 << " h of stereo audio, " << f.calls << " calls, "
               << f.requests << " requests (" << f.shortRequests << " short, " << f.emptyRequests << " empty), "
               << double(f.exactFrames) / kSampleRate / 3600 << " h checked exactly, " << writer.Writes()
               << " parameter writes, heap growth " << (peak > baseline ? peak - baseline : 0) << " bytes\n";
@@ -205,5 +219,16 @@ TEST(Soak, StereoStreamUnderParameterWritesStaysBoundedExactAndFlat) {
         EXPECT_LE(peak - std::min(peak, baseline), kAllowedHeapGrowth);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, Soak,
+                         ::testing::Values(WriterCase{"RecordFields",
+                                                      [](EffectSettings& r) -> std::unique_ptr<ParameterWriterKind> {
+                                                          return std::make_unique<RecordFieldWriter>(r);
+                                                      }},
+                                           WriterCase{"SettingsWindow",
+                                                      [](EffectSettings& r) -> std::unique_ptr<ParameterWriterKind> {
+                                                          return std::make_unique<SettingsWindowWriter>(r);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
