@@ -86,8 +86,13 @@ template <class L>
     return result;
 }
 
-// How many vectors a chunk has at most.
-inline constexpr uint32_t kChunkVectors = 32;
+// How many vectors a chunk has at most, and a set of them, one bit each.
+inline constexpr uint32_t kChunkVectors = 64;
+using VectorSet = uint64_t;
+static_assert(kChunkVectors <= 64);
+
+[[gnu::always_inline]] inline VectorSet VectorBit(uint32_t v) { return VectorSet{1} << v; }
+[[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) { return static_cast<uint32_t>(__builtin_ctzll(set)); }
 
 // A chunk's arguments reduced: the quadrants and what remains of them.
 template <class L>
@@ -97,36 +102,36 @@ struct ReducedChunk {
     // Every lane in the quadrant of the first, so that one kernel and one
     // sign serve them all.
     bool oneQuadrant = false;
-    uint32_t laneByLane = 0;  // vectors that take Cosine lane by lane, one bit each
+    VectorSet laneByLane = 0;  // vectors that take Cosine lane by lane, one bit each
 };
 
 // The vectors of the mask whose lanes all need the large reduction in one
 // binade take it together, binade by binade (one window of 2/pi, usually
 // one for all), in a pass for each of its steps. Returns the others.
 template <class L>
-uint32_t ReduceLargeVectors(const Doubles<L>* x, uint32_t mask, ReducedChunk<L>& chunk) {
+VectorSet ReduceLargeVectors(const Doubles<L>* x, VectorSet mask, ReducedChunk<L>& chunk) {
     uint64_t binades[kChunkVectors];
-    uint32_t uniform = 0;
-    for (uint32_t m = mask; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
+    VectorSet uniform = 0;
+    for (VectorSet m = mask; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
         const Doubles<L> a = Magnitude<L>(x[v]);
         const Doubles<L> binade = Binade<L>(a);
         binades[v] = BitsOf<L>(binade)[0];
-        uniform |= uint32_t{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
+        uniform |= VectorSet{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
     }
     LargeFraction<L> fraction[kChunkVectors];
-    for (uint32_t left = uniform; left != 0;) {
-        const uint64_t binade = binades[__builtin_ctz(left)];
-        const TwoOverPiWindow<L> window = WindowFor<L>(Magnitude<L>(x[__builtin_ctz(left)]));
-        for (uint32_t m = left; m != 0; m &= m - 1) {
-            const uint32_t v = __builtin_ctz(m);
+    for (VectorSet left = uniform; left != 0;) {
+        const uint64_t binade = binades[FirstVector(left)];
+        const TwoOverPiWindow<L> window = WindowFor<L>(Magnitude<L>(x[FirstVector(left)]));
+        for (VectorSet m = left; m != 0; m &= m - 1) {
+            const uint32_t v = FirstVector(m);
             if (binades[v] != binade) continue;
             fraction[v] = FractionOfLarge<L>(Magnitude<L>(x[v]), window);
-            left &= ~(1u << v);
+            left &= ~VectorBit(v);
         }
     }
-    for (uint32_t m = uniform; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
+    for (VectorSet m = uniform; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
         const Reduced<L> r = ReducedFromFraction<L>(fraction[v]);
         chunk.quadrant[v] = r.quadrant, chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
@@ -136,32 +141,33 @@ uint32_t ReduceLargeVectors(const Doubles<L>* x, uint32_t mask, ReducedChunk<L>&
 // The reduction of a whole vector without a branch, as MediumRemains does it
 // where it subtracts one piece of pi/2 (kTwoPieces false) or, from 2^16 on,
 // two. Returns by sign bit the lanes that MediumRemains would take further,
-// or that lie outside the range.
-template <class L, bool kTwoPieces>
+// or, unless kInRange says that none does, that lie outside the range.
+template <class L, bool kTwoPieces, bool kInRange>
 [[gnu::always_inline]] inline auto QuickRemains(Doubles<L> a, Doubles<L> n, Remains<L>& remains) {
     Remainder<L> rest = FirstPiece<L>(a, n);
-    if constexpr (kTwoPieces) {
-        rest = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
-        remains = RemainsOf<L>(rest);
-        return CancelledBelow<L>(a, rest.hi, 0x1p-49) | ~((a >= kAlwaysSecondPiece) & (a < kMediumLimit));
-    } else {
-        remains = RemainsOf<L>(rest);
-        return CancelledBelow<L>(a, rest.hi, 0x1p-16) | ~(a < kMediumLimit);
-    }
+    if constexpr (kTwoPieces) rest = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
+    remains = RemainsOf<L>(rest);
+    const auto further = CancelledBelow<L>(a, rest.hi, kTwoPieces ? 0x1p-49 : 0x1p-16);
+    if constexpr (kInRange) return further;
+    const auto inRange = kTwoPieces ? (a >= kAlwaysSecondPiece) & (a < kMediumLimit) : a < kMediumLimit;
+    return further | ~inRange;
 }
 
 // The first pass: every argument's quadrant and, for the common cases, what
 // remains of it. Returns the vectors that it left to others, one bit each.
-template <class L, bool kTwoPieces>
-[[gnu::always_inline]] inline uint32_t QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
-    uint32_t left = 0;
+template <class L, bool kTwoPieces, bool kInRange>
+[[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
+    VectorSet left = 0;
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) {
         const Doubles<L> a = Magnitude<L>(x[v]);
         const Doubles<L> shifted = ShiftedQuadrants<L>(a);
         Remains<L> r;
-        if (L::Any(QuickRemains<L, kTwoPieces>(a, shifted - kRoundShift, r))) [[unlikely]]
-            left |= 1u << v;
+        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(a, shifted - kRoundShift, r))) [[unlikely]] {
+            // A branch, which is cheaper here than the compiler's flag arithmetic.
+            __asm__ volatile("");
+            left |= VectorBit(v);
+        }
         chunk.quadrant[v] = BitsOf<L>(shifted), chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
     return left;
@@ -179,26 +185,31 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
 // chunk. The first pass takes the common cases on its own, in one of two
 // forms chosen by the first vector; those it leaves take MediumRemains or
 // the large reduction, and the rest Cosine lane by lane. monotone: the
-// magnitudes never decrease from lane to lane. Returns the vectors that
-// were not all finite, one bit each.
+// magnitudes never decrease from lane to lane, so the first vector and the
+// last lane tell the range of all. Returns the vectors that were not all
+// finite, one bit each.
 template <class L>
-uint32_t ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
+VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
-    const uint32_t left =
-        twoPieces ? QuickReductions<L, true>(x, vectors, chunk) : QuickReductions<L, false>(x, vectors, chunk);
+    // Not for NaN, which may follow a NaN or infinity only where magnitudes are monotone.
+    const bool inRange = monotone && __builtin_fabs(x[vectors - 1][L::kWidth - 1]) < kMediumLimit;
+    const VectorSet left = twoPieces ? inRange ? QuickReductions<L, true, true>(x, vectors, chunk)
+                                              : QuickReductions<L, true, false>(x, vectors, chunk)
+                          : inRange ? QuickReductions<L, false, true>(x, vectors, chunk)
+                                    : QuickReductions<L, false, false>(x, vectors, chunk);
     chunk.oneQuadrant = monotone && OneQuadrant<L>(chunk, vectors);
     if (left == 0) [[likely]]
         return 0;
-    uint32_t large = 0, notFinite = 0;
-    for (uint32_t m = left; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
+    VectorSet large = 0, notFinite = 0;
+    for (VectorSet m = left; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
         const Doubles<L> a = Magnitude<L>(x[v]);
         if (L::All(a < kMediumLimit)) {
             const Remains<L> r = MediumRemains<L>(a, DoublesOf<L>(chunk.quadrant[v]) - kRoundShift);
             chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
         } else {
-            large |= 1u << v;
-            notFinite |= uint32_t{!L::All(a < HUGE_VAL)} << v;
+            large |= VectorBit(v);
+            notFinite |= VectorSet{!L::All(a < HUGE_VAL)} << v;
         }
     }
     if (large != 0) {

@@ -150,12 +150,13 @@ template <class L>
 // The output of the whole vectors of a chunk but those in `reference`, to
 // which it adds those whose parameters are NaN.
 template <class L, bool kSomeForReference>
-uint32_t OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator, uint32_t reference,
+cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
+                                      cosine_lanes::VectorSet reference,
                        OutputValues<L>& values) {
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v, samples += L::kWidth) {
         if (!values.Load()) [[unlikely]]
-            reference |= 1u << v;
+            reference |= cosine_lanes::VectorBit(v);
         else if (!kSomeForReference || (reference >> v & 1) == 0)
             OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), values);
     }
@@ -185,7 +186,7 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) oscillator[v] = arguments();
     // A phase that is not finite has a NaN cosine.
-    uint32_t reference = cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
+    cosine_lanes::VectorSet reference = cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
     cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
                                     [&oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
                                         oscillator[v] = cosine;
@@ -193,12 +194,12 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
     reference = reference == 0 ? OutputVectors<L, false>(samples, whole, oscillator, reference, values)
                                : OutputVectors<L, true>(samples, whole, oscillator, reference, values);
     if (whole < vectors) {
-        if (!values.Load()) reference |= 1u << whole;
+        if (!values.Load()) reference |= cosine_lanes::VectorBit(whole);
         if ((reference >> whole & 1) == 0)
             OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values);
     }
     for (; reference != 0; reference &= reference - 1) {
-        const uint32_t done = __builtin_ctz(reference) * kWidth;
+        const uint32_t done = cosine_lanes::FirstVector(reference) * kWidth;
         ReferenceSamples(samples + done, count - done < kWidth ? count - done : kWidth, firstPosition + done,
                          frequency, s, c);
     }
