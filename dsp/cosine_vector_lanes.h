@@ -220,7 +220,7 @@ VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, Redu
 }
 
 // The cosine of each vector from its reduction, handed to consume(v, cosine)
-// in order. kernel(quadrant, hi, lo) is the one that the chunk needs.
+// in order. kernel(v) gives it where the reduction served.
 template <class L, bool kLaneByLane, class Kernel, class Consume>
 [[gnu::always_inline]] inline void CosinePass(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>& chunk,
                                               Kernel kernel, Consume& consume) {
@@ -229,7 +229,7 @@ template <class L, bool kLaneByLane, class Kernel, class Consume>
         if (kLaneByLane && (chunk.laneByLane >> v & 1) != 0) [[unlikely]]
             consume(v, CosineLaneByLane<L>(x[v]));
         else
-            consume(v, kernel(chunk.quadrant[v], chunk.hi[v], chunk.lo[v]));
+            consume(v, kernel(v));
     }
 }
 
@@ -242,34 +242,48 @@ template <class L, class Kernel, class Consume>
         CosinePass<L, true>(x, vectors, chunk, kernel, consume);
 }
 
+// One kernel and one sign for every vector, in two passes: the polynomial,
+// then the sums, each with short dependency chains.
+template <class L, class PolynomialOf, class SumsOf, class Consume>
+[[gnu::always_inline]] inline void OneKernelPasses(const Doubles<L>* x, uint32_t vectors,
+                                                   const ReducedChunk<L>& chunk, Bits<L> sign,
+                                                   PolynomialOf polynomialOf, SumsOf sumsOf, Consume& consume) {
+    Polynomial<L> polynomial[kChunkVectors];
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) polynomial[v] = polynomialOf(chunk.hi[v]);
+    CosinePass<L>(
+        x, vectors, chunk,
+        [&](uint32_t v) __attribute__((always_inline)) {
+            return DoublesOf<L>(BitsOf<L>(sumsOf(chunk.hi[v], chunk.lo[v], polynomial[v])) ^ sign);
+        },
+        consume);
+}
+
 // The second pass: the cosines of a reduced chunk, bit for bit as Cosine
 // gives them. Neighbouring samples share their quadrant, so one polynomial
 // and one sign usually serve the whole chunk; elsewhere each vector chooses.
 template <class L, class Consume>
 void CosinesOfChunk(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>& chunk, Consume consume) {
     using D = Doubles<L>;
+    using P = Polynomial<L>;
     if (!chunk.oneQuadrant) {
         CosinePass<L>(
             x, vectors, chunk,
-            [](Bits<L> q, D hi, D lo) __attribute__((always_inline)) { return CosineOfReduced<L>({q, hi, lo}); },
+            [&chunk](uint32_t v) __attribute__((always_inline)) {
+                return CosineOfReduced<L>({chunk.quadrant[v], chunk.hi[v], chunk.lo[v]});
+            },
             consume);
         return;
     }
     const Bits<L> sign = QuadrantSign<L>(Bits<L>{} + chunk.quadrant[0][0]);
     if ((chunk.quadrant[0][0] & 1) == 0)
-        CosinePass<L>(
-            x, vectors, chunk,
-            [sign](Bits<L>, D hi, D lo) __attribute__((always_inline)) {
-                return DoublesOf<L>(BitsOf<L>(CosineKernel<L>(hi, lo)) ^ sign);
-            },
-            consume);
+        OneKernelPasses<L>(
+            x, vectors, chunk, sign, [](D hi) __attribute__((always_inline)) { return CosinePolynomial<L>(hi); },
+            [](D hi, D lo, const P& p) __attribute__((always_inline)) { return CosineSums<L>(hi, lo, p); }, consume);
     else
-        CosinePass<L>(
-            x, vectors, chunk,
-            [sign](Bits<L>, D hi, D lo) __attribute__((always_inline)) {
-                return DoublesOf<L>(BitsOf<L>(SineKernel<L>(hi, lo)) ^ sign);
-            },
-            consume);
+        OneKernelPasses<L>(
+            x, vectors, chunk, sign, [](D hi) __attribute__((always_inline)) { return SinePolynomial<L>(hi); },
+            [](D hi, D lo, const P& p) __attribute__((always_inline)) { return SineSums<L>(hi, lo, p); }, consume);
 }
 
 // Cosine of count doubles, in chunks of whole vectors and a padded last one.
