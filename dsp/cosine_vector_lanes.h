@@ -153,22 +153,24 @@ template <class L, bool kTwoPieces, bool kInRange>
     return further | ~inRange;
 }
 
-// The first pass: every argument's quadrant and, for the common cases, what
-// remains of it. Returns the vectors that it left to others, one bit each.
+// The first passes: every argument's quadrant, then for the common cases
+// what remains of it, each with a short dependency chain. Returns the
+// vectors left to others, one bit each.
 template <class L, bool kTwoPieces, bool kInRange>
 [[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) chunk.quadrant[v] = BitsOf<L>(ShiftedQuadrants<L>(Magnitude<L>(x[v])));
     VectorSet left = 0;
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) {
-        const Doubles<L> a = Magnitude<L>(x[v]);
-        const Doubles<L> shifted = ShiftedQuadrants<L>(a);
         Remains<L> r;
-        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(a, shifted - kRoundShift, r))) [[unlikely]] {
+        const Doubles<L> n = DoublesOf<L>(chunk.quadrant[v]) - kRoundShift;
+        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(Magnitude<L>(x[v]), n, r))) [[unlikely]] {
             // A branch, which is cheaper here than the compiler's flag arithmetic.
             __asm__ volatile("");
             left |= VectorBit(v);
         }
-        chunk.quadrant[v] = BitsOf<L>(shifted), chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
+        chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
     return left;
 }
