@@ -151,15 +151,16 @@ template <class L>
 // which it adds those whose parameters are NaN.
 template <class L, bool kSomeForReference>
 cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
-                                      cosine_lanes::VectorSet reference,
-                       OutputValues<L>& values) {
+                                      cosine_lanes::VectorSet reference, OutputValues<L>& values) {
+    OutputValues<L> local = values;  // a copy the compiler keeps in registers
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v, samples += L::kWidth) {
-        if (!values.Load()) [[unlikely]]
+        if (!local.Load()) [[unlikely]]
             reference |= cosine_lanes::VectorBit(v);
         else if (!kSomeForReference || (reference >> v & 1) == 0)
-            OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), values);
+            OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), local);
     }
+    values = local;
     return reference;
 }
 
