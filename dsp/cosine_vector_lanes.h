@@ -153,13 +153,17 @@ template <class L, bool kTwoPieces, bool kInRange>
     return further | ~inRange;
 }
 
-// The first passes: every argument's quadrant, then for the common cases
-// what remains of it, each with a short dependency chain. Returns the
-// vectors left to others, one bit each.
+// An argument's quadrant, the first step of its reduction, which callers
+// take with the argument where that keeps dependency chains short.
+template <class L>
+[[gnu::always_inline]] inline Bits<L> QuadrantOf(Doubles<L> x) {
+    return BitsOf<L>(ShiftedQuadrants<L>(Magnitude<L>(x)));
+}
+
+// For the common cases what remains of every argument. Returns the vectors
+// left to others, one bit each.
 template <class L, bool kTwoPieces, bool kInRange>
 [[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
-#pragma GCC unroll 4
-    for (uint32_t v = 0; v < vectors; ++v) chunk.quadrant[v] = BitsOf<L>(ShiftedQuadrants<L>(Magnitude<L>(x[v])));
     VectorSet left = 0;
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) {
@@ -186,7 +190,8 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
 // The cosines' arguments for up to kChunkVectors vectors, reduced into the
 // chunk. The first pass takes the common cases on its own, in one of two
 // forms chosen by the first vector; those it leaves take MediumRemains or
-// the large reduction, and the rest Cosine lane by lane. monotone: the
+// the large reduction, and the rest Cosine lane by lane. The caller has put
+// QuadrantOf each argument into the chunk. monotone: the
 // magnitudes never decrease from lane to lane, so the first vector and the
 // last lane tell the range of all. Returns the vectors that were not all
 // finite, one bit each.
@@ -299,6 +304,7 @@ void CosineEach(const double* x, double* result, std::size_t count) {
         __builtin_memcpy(chunk, x + i, n * sizeof(double));
         const auto vectors = static_cast<uint32_t>((n + L::kWidth - 1) / L::kWidth);
         ReducedChunk<L> reduced;
+        for (uint32_t v = 0; v < vectors; ++v) reduced.quadrant[v] = QuadrantOf<L>(chunk[v]);
         ReduceChunk<L>(chunk, vectors, false, reduced);
         CosinesOfChunk<L>(chunk, vectors, reduced,
                           [&chunk](uint32_t v, D cosine) __attribute__((always_inline)) { chunk[v] = cosine; });

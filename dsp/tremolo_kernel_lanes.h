@@ -185,7 +185,10 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
     D oscillator[cosine_lanes::kChunkVectors];
     cosine_lanes::ReducedChunk<L> reduced;
 #pragma GCC unroll 4
-    for (uint32_t v = 0; v < vectors; ++v) oscillator[v] = arguments();
+    for (uint32_t v = 0; v < vectors; ++v) {
+        oscillator[v] = arguments();
+        reduced.quadrant[v] = cosine_lanes::QuadrantOf<L>(oscillator[v]);
+    }
     // A phase that is not finite has a NaN cosine.
     cosine_lanes::VectorSet reference = cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
     cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
