@@ -92,7 +92,9 @@ using VectorSet = uint64_t;
 static_assert(kChunkVectors <= 64);
 
 [[gnu::always_inline]] inline VectorSet VectorBit(uint32_t v) { return VectorSet{1} << v; }
-[[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) { return static_cast<uint32_t>(__builtin_ctzll(set)); }
+[[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) {
+    return static_cast<uint32_t>(__builtin_ctzll(set));
+}
 
 // A chunk's arguments reduced: the quadrants and what remains of them.
 template <class L>
@@ -188,17 +190,16 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
 }
 
 // The cosines' arguments for up to kChunkVectors vectors, reduced into the
-// chunk. The first pass takes the common cases on its own, in one of two
-// forms chosen by the first vector; those it leaves take MediumRemains or
-// the large reduction, and the rest Cosine lane by lane. The caller has put
-// QuadrantOf each argument into the chunk. monotone: the
-// magnitudes never decrease from lane to lane, so the first vector and the
-// last lane tell the range of all. Returns the vectors that were not all
-// finite, one bit each.
+// chunk, into which the caller has put QuadrantOf each. A first pass takes
+// the common cases on its own, in one of two forms chosen by the first
+// vector; those it leaves take MediumRemains or the large reduction, and the
+// rest Cosine lane by lane. monotone: the magnitudes never decrease from
+// lane to lane, so the first vector and the last lane tell the range of all
+// (where a NaN or infinite phase comes, the last lane is one). Returns the
+// vectors that were not all finite, one bit each.
 template <class L>
 VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
-    // Not for NaN, which may follow a NaN or infinity only where magnitudes are monotone.
     const bool inRange = monotone && __builtin_fabs(x[vectors - 1][L::kWidth - 1]) < kMediumLimit;
     const VectorSet left = twoPieces ? inRange ? QuickReductions<L, true, true>(x, vectors, chunk)
                                               : QuickReductions<L, true, false>(x, vectors, chunk)
@@ -266,7 +267,7 @@ template <class L, class PolynomialOf, class SumsOf, class Consume>
         consume);
 }
 
-// The second pass: the cosines of a reduced chunk, bit for bit as Cosine
+// The last passes: the cosines of a reduced chunk, bit for bit as Cosine
 // gives them. Neighbouring samples share their quadrant, so one polynomial
 // and one sign usually serve the whole chunk; elsewhere each vector chooses.
 template <class L, class Consume>

@@ -51,7 +51,8 @@ public:
             steady_ = false;
         }
         // Doubling is exact, so t * 2 * pi rounds as t * (2 pi) does.
-        const D phase = sampleRate == 0 ? D{} : L::Quotient(position_, rateLanes_, reciprocalLanes_) * frequency_ * (2.0 * kPi);
+        const D quotient = L::Quotient(position_, rateLanes_, reciprocalLanes_);
+        const D phase = sampleRate == 0 ? D{} : quotient * frequency_ * (2.0 * kPi);
         position_ += L::kWidth;
         return phase;
     }
@@ -190,7 +191,8 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
         reduced.quadrant[v] = cosine_lanes::QuadrantOf<L>(oscillator[v]);
     }
     // A phase that is not finite has a NaN cosine.
-    cosine_lanes::VectorSet reference = cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
+    cosine_lanes::VectorSet reference =
+        cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
     cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
                                     [&oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
                                         oscillator[v] = cosine;
