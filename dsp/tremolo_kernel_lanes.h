@@ -30,8 +30,8 @@ template <class L>
 }
 
 // The phases of one vector after another. Positions are exact in doubles;
-// where there is no sample rate the phase is 0, whose cosine 1 gives the
-// reference's gain of exactly 1. The sample rate is loaded for every vector
+// where there is no sample rate the phase is 0 (a quotient by 1 times a
+// frequency of 0), whose cosine 1 gives the reference's gain of exactly 1. The sample rate is loaded for every vector
 // but converted only when it changes, which it seldom does; while it stays,
 // the phases' magnitudes never decrease.
 template <class L>
@@ -39,7 +39,7 @@ class Phases {
 public:
     using D = typename L::Doubles;
     Phases(uint32_t firstPosition, double frequency, const EffectSettings& s)
-        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(frequency),
+        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(D{} + frequency),
           sampleRate_(&s.SampleRate) {
         Convert(LoadField<L>(*sampleRate_));
     }
@@ -51,8 +51,7 @@ public:
             steady_ = false;
         }
         // Doubling is exact, so t * 2 * pi rounds as t * (2 pi) does.
-        const D quotient = L::Quotient(position_, rateLanes_, reciprocalLanes_);
-        const D phase = sampleRate == 0 ? D{} : quotient * frequency_ * (2.0 * kPi);
+        const D phase = L::Quotient(position_, rateLanes_, reciprocalLanes_) * frequencyLanes_ * (2.0 * kPi);
         position_ += L::kWidth;
         return phase;
     }
@@ -67,12 +66,13 @@ public:
 private:
     void Convert(uint32_t sampleRate) {
         rate_ = sampleRate;
-        rateLanes_ = D{} + static_cast<double>(sampleRate);
+        rateLanes_ = D{} + (sampleRate == 0 ? 1.0 : static_cast<double>(sampleRate));
         reciprocalLanes_ = 1.0 / rateLanes_;
+        frequencyLanes_ = sampleRate == 0 ? D{} : frequency_;
     }
 
     D position_;
-    double frequency_;
+    D frequency_, frequencyLanes_;
     const uint32_t* sampleRate_;
     uint32_t rate_;
     D rateLanes_, reciprocalLanes_;
