@@ -22,6 +22,9 @@ constexpr uint32_t kBlockFrames = 4096;
 // Blocks in the stretch of stream that a kernel benchmark goes round: about
 // 22 seconds at 48 kHz.
 constexpr uint32_t kStretchBlocks = 256;
+// Blocks processed before the samples are made afresh: few enough that
+// they stay normal numbers, many enough that refilling costs nothing much.
+constexpr uint32_t kBlocksPerFill = 16;
 
 // Channel memory at chosen offsets from 4 KiB boundaries: a copy whose
 // destination lies just past a 4 KiB multiple from its source runs many
@@ -34,9 +37,16 @@ public:
             void* memory = std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096);
             memory_.push_back(memory);
             auto* samples = reinterpret_cast<float*>(static_cast<char*>(memory) + offsetBytes + c * 1024);
-            for (std::size_t j = 0; j < frames; ++j) samples[j] = float(j % 200) / 100.0f - 1.0f;
             pointers_.push_back(samples);
         }
+        frames_ = frames;
+        Fill();
+    }
+    // Repeated passes of the effect would take the samples down to
+    // subnormal numbers and zeros, which no real signal is.
+    void Fill() {
+        for (float* samples : pointers_)
+            for (std::size_t j = 0; j < frames_; ++j) samples[j] = float(j % 200) / 100.0f - 1.0f;
     }
     ~Channels() {
         for (void* m : memory_) std::free(m);
@@ -55,6 +65,7 @@ public:
 private:
     std::vector<void*> memory_;
     std::vector<float*> pointers_;
+    std::size_t frames_;
 };
 
 EffectSettings StreamingSettings() {
@@ -84,6 +95,11 @@ void RunKernel(benchmark::State& state, Kernel kernel) {
     settings.BlockIndex = firstBlock;
     for (auto _ : state) {
         if (settings.BlockIndex - firstBlock == kStretchBlocks) settings.BlockIndex = firstBlock;
+        if ((settings.BlockIndex - firstBlock) % kBlocksPerFill == 0) {
+            state.PauseTiming();
+            channels.Fill();
+            state.ResumeTiming();
+        }
         kernel(block, kBlockFrames, settings);
         benchmark::DoNotOptimize(channels[0][kBlockFrames - 1]);
         benchmark::ClobberMemory();
@@ -123,7 +139,12 @@ void BM_ProcessStream(benchmark::State& state) {
     SetStreamCallBack(&DeliverInPlace, nullptr, record);
     const uint8_t format[18] = {3, 0, 2, 0, 0x80, 0xBB, 0, 0};  // float, stereo, 48000 Hz
     OpenStream(record, format);
-    for (auto _ : state) {
+    for (uint32_t call = 0; auto _ : state) {
+        if (++call % kBlocksPerFill == 0) {
+            state.PauseTiming();
+            channels.Fill();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(ProcessStream(&request, record));
         benchmark::ClobberMemory();
     }

@@ -16,6 +16,7 @@ struct ScalarLane {
     static uint64_t First(uint64_t bits) { return bits; }
     static uint64_t MultiplyLow32(uint64_t a, uint64_t b) { return (a & 0xFFFFFFFFu) * (b & 0xFFFFFFFFu); }
     static double ToDouble(uint64_t bits) { return static_cast<double>(bits); }
+    static double LessExact(double a, double n, double piece) { return a - n * piece; }
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   MultiplyLow32(a, b)      per lane, the 64-bit product of the low 32 bits
 //                            of a and b
 //   ToDouble(bits)           per lane, rounded to nearest like a conversion
+//   LessExact(a, n, piece)   per lane, a - n * piece rounded once, for an
+//                            exact n * piece: the same whether fused or not
 //
 // The steps of the common case are forced inline, so that the vector code
 // keeps its values in registers.
@@ -157,9 +159,8 @@ template <class L>
 [[gnu::always_inline]] inline Remainder<L> SubtractNextPiece(const Remainder<L>& previous, Doubles<L> n, double piece,
                                                              double tail) {
     const Doubles<L> t = previous.r;
-    const Doubles<L> w = n * piece;
-    const Doubles<L> r = t - w;
-    const Doubles<L> w2 = n * tail - ((t - r) - w);
+    const Doubles<L> r = L::LessExact(t, n, piece);
+    const Doubles<L> w2 = n * tail - L::LessExact(t - r, n, piece);
     return {r, w2, r - w2};
 }
 
@@ -197,26 +198,36 @@ struct Remains {
 // is below x's power of two times 2^-16 there.
 inline constexpr double kAlwaysSecondPiece = 0x1p16;
 
+// x - n * the first piece of pi/2, and what its tail leaves.
+template <class L>
+[[gnu::always_inline]] inline Remainder<L> FirstPiece(Doubles<L> x, Doubles<L> n) {
+    Remainder<L> rest;
+    rest.r = L::LessExact(x, n, kPiOver2Piece1);
+    rest.w = n * kPiOver2Tail1;
+    rest.hi = rest.r - rest.w;
+    return rest;
+}
+
+template <class L>
+[[gnu::always_inline]] inline Remains<L> RemainsOf(const Remainder<L>& rest) {
+    return {rest.hi, (rest.r - rest.hi) - rest.w};
+}
+
 // Cody and Waite's reduction of 0 <= x < kMediumLimit: subtract n * pi/2
 // piece by piece, going on to the next piece only when cancellation has
 // eaten into the result. For x <= pi/4, n is 0 and x comes back unchanged.
-// kFromTwoTo16: every lane is at least kAlwaysSecondPiece, so the first
-// test can be spared.
-template <class L, bool kFromTwoTo16 = false>
+template <class L>
 [[gnu::always_inline]] inline Remains<L> MediumRemains(Doubles<L> x, Doubles<L> n) {
-    Remainder<L> rest;
-    rest.r = x - n * kPiOver2Piece1;
-    rest.w = n * kPiOver2Tail1;
-    rest.hi = rest.r - rest.w;
-    const auto second = kFromTwoTo16 ? x == x /* every lane */ : CancelledBelow<L>(x, rest.hi, 0x1p-16);
-    if (kFromTwoTo16 || L::Any(second)) {
+    Remainder<L> rest = FirstPiece<L>(x, n);
+    const auto second = CancelledBelow<L>(x, rest.hi, 0x1p-16);
+    if (L::Any(second)) {
         Remainder<L> finer = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
         const auto third = second && CancelledBelow<L>(x, finer.hi, 0x1p-49);
         if (L::Any(third))
             finer = Choose<L>(third, SubtractNextPiece<L>(finer, n, kPiOver2Piece3, kPiOver2Tail3), finer);
-        rest = kFromTwoTo16 || L::All(second) ? finer : Choose<L>(second, finer, rest);
+        rest = L::All(second) ? finer : Choose<L>(second, finer, rest);
     }
-    return {rest.hi, (rest.r - rest.hi) - rest.w};
+    return RemainsOf<L>(rest);
 }
 
 template <class L>

@@ -34,8 +34,10 @@ struct VectorTypes<4> {
 // Isa, of internal linkage in the file that compiles it, supplies over
 // whole vectors of Isa::kWidth lanes what the vector extensions do not
 // express well: SignBits(v), the lanes' sign bits as an integer;
-// MultiplyLow32(a, b), the unsigned products of the low halves; and the
-// conversions ToDoubles(floats) and ToFloats(doubles).
+// MultiplyLow32(a, b), the unsigned products of the low halves; the
+// conversions ToDoubles(floats) and ToFloats(doubles); and Quotient(a, b,
+// reciprocal), a / b rounded to nearest for whole numbers below 2^32 given
+// 1 / b rounded; LessExact(a, n, piece) as cosine_lanes.h asks for it.
 template <class Isa>
 struct VectorLanes : VectorTypes<Isa::kWidth> {
     static constexpr int kWidth = Isa::kWidth;
@@ -53,6 +55,12 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
     [[gnu::always_inline]] static Bits MultiplyLow32(Bits a, Bits b) { return Isa::MultiplyLow32(a, b); }
     [[gnu::always_inline]] static Doubles ToDoubles(Floats f) { return Isa::ToDoubles(f); }
     [[gnu::always_inline]] static Floats ToFloats(Doubles d) { return Isa::ToFloats(d); }
+    [[gnu::always_inline]] static Doubles Quotient(Doubles a, Doubles b, Doubles reciprocal) {
+        return Isa::Quotient(a, b, reciprocal);
+    }
+    [[gnu::always_inline]] static Doubles LessExact(Doubles a, Doubles n, double piece) {
+        return Isa::LessExact(a, n, Doubles{} + piece);
+    }
 
     // Either half converts exactly (2^52 + h has h in its low bits), and
     // one rounded addition of exact terms rounds like a direct conversion.
@@ -78,181 +86,212 @@ template <class L>
     return result;
 }
 
-// f(v) for each vector v of the first `vectors` whose bit is set in the
-// mask; usually all are, and then without a test per vector.
-template <class L, class F>
-[[gnu::always_inline]] inline void ForEachOf(uint32_t mask, uint32_t vectors, F f) {
-    const uint32_t all = static_cast<uint32_t>((uint64_t{1} << vectors) - 1);
-    mask &= all;
-    if (mask == all) {
-        for (uint32_t v = 0; v < vectors; ++v) f(v);
-    } else {
-        for (uint32_t v = 0; v < vectors; ++v)
-            if (mask >> v & 1) f(v);
-    }
+// How many vectors a chunk has at most, and a set of them, one bit each.
+inline constexpr uint32_t kChunkVectors = 64;
+using VectorSet = uint64_t;
+static_assert(kChunkVectors <= 64);
+
+[[gnu::always_inline]] inline VectorSet VectorBit(uint32_t v) { return VectorSet{1} << v; }
+[[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) {
+    return static_cast<uint32_t>(__builtin_ctzll(set));
 }
 
-// How many vectors CosineChunk takes at most.
-inline constexpr uint32_t kChunkVectors = 32;
-
-// A chunk's vectors, reduced: their quadrants with the signs these give and
-// a summary of the kernels they need, and what remains of them.
+// A chunk's arguments reduced: the quadrants and what remains of them.
 template <class L>
 struct ReducedChunk {
-    Bits<L> quadrant[kChunkVectors], sign[kChunkVectors];
+    Bits<L> quadrant[kChunkVectors];
     Doubles<L> hi[kChunkVectors], lo[kChunkVectors];
-    uint8_t sines[kChunkVectors];  // one bit per lane in a quadrant of the sine
-    // Over every vector kept. Vectors kept again after the first pass, which
-    // could not reduce them, only make these less decisive.
-    uint32_t someSines = 0, allSines = ~0u;
-
-    // Returns the vector's lanes in a quadrant of the sine, for the summary.
-    [[gnu::always_inline]] uint32_t KeepQuadrant(uint32_t v, Bits<L> q) {
-        quadrant[v] = q;
-        sign[v] = QuadrantSign<L>(q);
-        const uint32_t odd = static_cast<uint32_t>(L::SignBits(q << 63));
-        sines[v] = static_cast<uint8_t>(odd);
-        return odd;
-    }
-    [[gnu::always_inline]] void KeepRemains(uint32_t v, Doubles<L> h, Doubles<L> l) { hi[v] = h, lo[v] = l; }
+    // Every lane in the quadrant of the first, so that one kernel and one
+    // sign serve them all.
+    bool oneQuadrant = false;
+    VectorSet laneByLane = 0;  // vectors that take Cosine lane by lane, one bit each
 };
-
-// The vectors of a chunk by the kernels they need, one bit each. Neighbouring
-// samples share their quadrant, so usually one kernel serves the chunk.
-struct Kernels {
-    uint32_t cosine = 0, sine = 0, both = 0;
-};
-
-template <class L>
-Kernels KernelsOf(const ReducedChunk<L>& chunk, uint32_t reduced) {
-    constexpr int kAllLanes = (1 << L::kWidth) - 1;
-    if (chunk.someSines == 0) return {reduced, 0, 0};
-    if ((chunk.allSines & kAllLanes) == kAllLanes) return {0, reduced, 0};
-    Kernels k;
-    for (uint32_t m = reduced; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
-        uint32_t& kind = chunk.sines[v] == 0 ? k.cosine : chunk.sines[v] == kAllLanes ? k.sine : k.both;
-        kind |= 1u << v;
-    }
-    return k;
-}
 
 // The vectors of the mask whose lanes all need the large reduction in one
 // binade take it together, binade by binade (one window of 2/pi, usually
 // one for all), in a pass for each of its steps. Returns the others.
 template <class L>
-uint32_t ReduceLargeVectors(const Doubles<L>* x, uint32_t mask, ReducedChunk<L>& chunk) {
+VectorSet ReduceLargeVectors(const Doubles<L>* x, VectorSet mask, ReducedChunk<L>& chunk) {
     uint64_t binades[kChunkVectors];
-    uint32_t uniform = 0;
-    for (uint32_t m = mask; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
+    VectorSet uniform = 0;
+    for (VectorSet m = mask; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
         const Doubles<L> a = Magnitude<L>(x[v]);
         const Doubles<L> binade = Binade<L>(a);
         binades[v] = BitsOf<L>(binade)[0];
-        uniform |= uint32_t{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
+        uniform |= VectorSet{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
     }
     LargeFraction<L> fraction[kChunkVectors];
-    for (uint32_t left = uniform; left != 0;) {
-        const uint64_t binade = binades[__builtin_ctz(left)];
-        const TwoOverPiWindow<L> window = WindowFor<L>(Magnitude<L>(x[__builtin_ctz(left)]));
-        for (uint32_t m = left; m != 0; m &= m - 1) {
-            const uint32_t v = __builtin_ctz(m);
+    for (VectorSet left = uniform; left != 0;) {
+        const uint64_t binade = binades[FirstVector(left)];
+        const TwoOverPiWindow<L> window = WindowFor<L>(Magnitude<L>(x[FirstVector(left)]));
+        for (VectorSet m = left; m != 0; m &= m - 1) {
+            const uint32_t v = FirstVector(m);
             if (binades[v] != binade) continue;
             fraction[v] = FractionOfLarge<L>(Magnitude<L>(x[v]), window);
-            left &= ~(1u << v);
+            left &= ~VectorBit(v);
         }
     }
-    for (uint32_t m = uniform; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
+    for (VectorSet m = uniform; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
         const Reduced<L> r = ReducedFromFraction<L>(fraction[v]);
-        const uint32_t odd = chunk.KeepQuadrant(v, r.quadrant);
-        chunk.someSines |= odd, chunk.allSines &= odd;
-        chunk.KeepRemains(v, r.hi, r.lo);
+        chunk.quadrant[v] = r.quadrant, chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
     return mask & ~uniform;
 }
 
-// The first pass: the arguments, their quadrants, and which of them lie
-// outside the medium range, one bit each. fromTwoTo16: all lanes of the
-// chunk at least kAlwaysSecondPiece.
-template <class L, class Arguments>
-[[gnu::always_inline]] inline uint32_t StartChunk(Doubles<L>* x, uint32_t vectors, Arguments& arguments,
-                                                  ReducedChunk<L>& chunk, bool& fromTwoTo16) {
-    uint32_t large = 0, someSines = 0, allSines = ~0u;
-    auto high = Doubles<L>{} == Doubles<L>{};  // all lanes, so far
+// The reduction of a whole vector without a branch, as MediumRemains does it
+// where it subtracts one piece of pi/2 (kTwoPieces false) or, from 2^16 on,
+// two. Returns by sign bit the lanes that MediumRemains would take further,
+// or, unless kInRange says that none does, that lie outside the range.
+template <class L, bool kTwoPieces, bool kInRange>
+[[gnu::always_inline]] inline auto QuickRemains(Doubles<L> a, Doubles<L> n, Remains<L>& remains) {
+    Remainder<L> rest = FirstPiece<L>(a, n);
+    if constexpr (kTwoPieces) rest = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
+    remains = RemainsOf<L>(rest);
+    const auto further = CancelledBelow<L>(a, rest.hi, kTwoPieces ? 0x1p-49 : 0x1p-16);
+    if constexpr (kInRange) return further;
+    const auto inRange = kTwoPieces ? (a >= kAlwaysSecondPiece) & (a < kMediumLimit) : a < kMediumLimit;
+    return further | ~inRange;
+}
+
+// An argument's quadrant, the first step of its reduction, which callers
+// take with the argument where that keeps dependency chains short.
+template <class L>
+[[gnu::always_inline]] inline Bits<L> QuadrantOf(Doubles<L> x) {
+    return BitsOf<L>(ShiftedQuadrants<L>(Magnitude<L>(x)));
+}
+
+// For the common cases what remains of every argument. Returns the vectors
+// left to others, one bit each.
+template <class L, bool kTwoPieces, bool kInRange>
+[[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
+    VectorSet left = 0;
+#pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) {
-        x[v] = arguments();
-        const Doubles<L> a = Magnitude<L>(x[v]);
-        large |= uint32_t{!L::All(a < kMediumLimit)} << v;
-        high &= a >= kAlwaysSecondPiece;
-        const uint32_t odd = chunk.KeepQuadrant(v, BitsOf<L>(ShiftedQuadrants<L>(a)));
-        someSines |= odd, allSines &= odd;
-    }
-    chunk.someSines = someSines, chunk.allSines = allSines;
-    fromTwoTo16 = L::All(high);
-    return large;
-}
-
-template <class L, bool kFromTwoTo16>
-void MediumRemainsOf(const Doubles<L>* x, uint32_t medium, uint32_t vectors, ReducedChunk<L>& chunk) {
-    ForEachOf<L>(medium, vectors, [&](uint32_t v) {
+        Remains<L> r;
         const Doubles<L> n = DoublesOf<L>(chunk.quadrant[v]) - kRoundShift;
-        const Remains<L> r = MediumRemains<L, kFromTwoTo16>(Magnitude<L>(x[v]), n);
-        chunk.KeepRemains(v, r.hi, r.lo);
-    });
+        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(Magnitude<L>(x[v]), n, r))) [[unlikely]] {
+            // A branch, which is cheaper here than the compiler's flag arithmetic.
+            __asm__ volatile("");
+            left |= VectorBit(v);
+        }
+        chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
+    }
+    return left;
 }
 
-// One kernel for the vectors of the mask, in two passes.
-template <class L, class PolynomialOf, class SumsOf>
-[[gnu::always_inline]] inline void KernelPasses(Doubles<L>* x, uint32_t mask, uint32_t vectors,
-                                                const ReducedChunk<L>& chunk, PolynomialOf polynomialOf,
-                                                SumsOf sumsOf) {
-    if (mask == 0) return;
-    Polynomial<L> polynomial[kChunkVectors];
-    ForEachOf<L>(mask, vectors, [&](uint32_t v) { polynomial[v] = polynomialOf(chunk.hi[v]); });
-    ForEachOf<L>(mask, vectors, [&](uint32_t v) {
-        x[v] = DoublesOf<L>(BitsOf<L>(sumsOf(chunk.hi[v], chunk.lo[v], polynomial[v])) ^ chunk.sign[v]);
-    });
+// Whether the first lane and the last have one quadrant, which for
+// magnitudes that never decrease holds every lane between. Quadrants of the
+// medium range are whole numbers shifted by kRoundShift, compared whole.
+template <class L>
+bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
+    return chunk.quadrant[0][0] == chunk.quadrant[vectors - 1][L::kWidth - 1];
 }
 
-// The cosines of up to kChunkVectors vectors in place, bit for bit as
-// Cosine gives them, in passes over all of them: the arguments with their
-// quadrants, what remains of them, then each kind of polynomial for the
-// vectors that need it. Each pass has short dependency chains and few
-// constants, so the processor overlaps many vectors and keeps the constants
-// in registers; the first, which waits on its caller's divisions, takes
-// what it can of the reduction. Returns the vectors that were not all
-// finite, one bit each.
-template <class L, class Arguments>
-uint32_t CosineChunk(Doubles<L>* x, uint32_t vectors, Arguments arguments) {
-    ReducedChunk<L> chunk;
-    bool fromTwoTo16;
-    const uint32_t large = StartChunk<L>(x, vectors, arguments, chunk, fromTwoTo16);
-    if (fromTwoTo16)
-        MediumRemainsOf<L, true>(x, ~large, vectors, chunk);
-    else
-        MediumRemainsOf<L, false>(x, ~large, vectors, chunk);
-    uint32_t notFinite = 0, laneByLane = 0;
-    if (large != 0) [[unlikely]] {
-        for (uint32_t m = large; m != 0; m &= m - 1)
-            notFinite |= uint32_t{!L::All(Magnitude<L>(x[__builtin_ctz(m)]) < HUGE_VAL)} << __builtin_ctz(m);
-        laneByLane = ReduceLargeVectors<L>(x, large, chunk);
+// The cosines' arguments for up to kChunkVectors vectors, reduced into the
+// chunk, into which the caller has put QuadrantOf each. A first pass takes
+// the common cases on its own, in one of two forms chosen by the first
+// vector; those it leaves take MediumRemains or the large reduction, and the
+// rest Cosine lane by lane. monotone: the magnitudes never decrease from
+// lane to lane, so the first vector and the last lane tell the range of all
+// (where a NaN or infinite phase comes, the last lane is one). Returns the
+// vectors that were not all finite, one bit each.
+template <class L>
+VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
+    const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
+    const bool inRange = monotone && __builtin_fabs(x[vectors - 1][L::kWidth - 1]) < kMediumLimit;
+    const VectorSet left = twoPieces ? inRange ? QuickReductions<L, true, true>(x, vectors, chunk)
+                                              : QuickReductions<L, true, false>(x, vectors, chunk)
+                          : inRange ? QuickReductions<L, false, true>(x, vectors, chunk)
+                                    : QuickReductions<L, false, false>(x, vectors, chunk);
+    chunk.oneQuadrant = monotone && OneQuadrant<L>(chunk, vectors);
+    if (left == 0) [[likely]]
+        return 0;
+    VectorSet large = 0, notFinite = 0;
+    for (VectorSet m = left; m != 0; m &= m - 1) {
+        const uint32_t v = FirstVector(m);
+        const Doubles<L> a = Magnitude<L>(x[v]);
+        if (L::All(a < kMediumLimit)) {
+            const Remains<L> r = MediumRemains<L>(a, DoublesOf<L>(chunk.quadrant[v]) - kRoundShift);
+            chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
+        } else {
+            large |= VectorBit(v);
+            notFinite |= VectorSet{!L::All(a < HUGE_VAL)} << v;
+        }
     }
-    const uint32_t all = static_cast<uint32_t>((uint64_t{1} << vectors) - 1);
-    const Kernels kernels = KernelsOf<L>(chunk, all & ~laneByLane);
-    using D = Doubles<L>;
-    KernelPasses<L>(
-        x, kernels.cosine, vectors, chunk, [](D hi) { return CosinePolynomial<L>(hi); },
-        [](D hi, D lo, const Polynomial<L>& p) { return CosineSums<L>(hi, lo, p); });
-    KernelPasses<L>(
-        x, kernels.sine, vectors, chunk, [](D hi) { return SinePolynomial<L>(hi); },
-        [](D hi, D lo, const Polynomial<L>& p) { return SineSums<L>(hi, lo, p); });
-    for (uint32_t m = kernels.both; m != 0; m &= m - 1) {
-        const uint32_t v = __builtin_ctz(m);
-        x[v] = CosineOfReduced<L>({chunk.quadrant[v], chunk.hi[v], chunk.lo[v]});
+    if (large != 0) {
+        chunk.laneByLane = ReduceLargeVectors<L>(x, large, chunk);
+        chunk.oneQuadrant = false;
     }
-    for (uint32_t m = laneByLane; m != 0; m &= m - 1) x[__builtin_ctz(m)] = CosineLaneByLane<L>(x[__builtin_ctz(m)]);
     return notFinite;
+}
+
+// The cosine of each vector from its reduction, handed to consume(v, cosine)
+// in order. kernel(v) gives it where the reduction served.
+template <class L, bool kLaneByLane, class Kernel, class Consume>
+[[gnu::always_inline]] inline void CosinePass(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>& chunk,
+                                              Kernel kernel, Consume& consume) {
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) {
+        if (kLaneByLane && (chunk.laneByLane >> v & 1) != 0) [[unlikely]]
+            consume(v, CosineLaneByLane<L>(x[v]));
+        else
+            consume(v, kernel(v));
+    }
+}
+
+template <class L, class Kernel, class Consume>
+[[gnu::always_inline]] inline void CosinePass(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>& chunk,
+                                              Kernel kernel, Consume& consume) {
+    if (chunk.laneByLane == 0) [[likely]]
+        CosinePass<L, false>(x, vectors, chunk, kernel, consume);
+    else
+        CosinePass<L, true>(x, vectors, chunk, kernel, consume);
+}
+
+// One kernel and one sign for every vector, in two passes: the polynomial,
+// then the sums, each with short dependency chains.
+template <class L, class PolynomialOf, class SumsOf, class Consume>
+[[gnu::always_inline]] inline void OneKernelPasses(const Doubles<L>* x, uint32_t vectors,
+                                                   const ReducedChunk<L>& chunk, Bits<L> sign,
+                                                   PolynomialOf polynomialOf, SumsOf sumsOf, Consume& consume) {
+    Polynomial<L> polynomial[kChunkVectors];
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) polynomial[v] = polynomialOf(chunk.hi[v]);
+    CosinePass<L>(
+        x, vectors, chunk,
+        [&](uint32_t v) __attribute__((always_inline)) {
+            return DoublesOf<L>(BitsOf<L>(sumsOf(chunk.hi[v], chunk.lo[v], polynomial[v])) ^ sign);
+        },
+        consume);
+}
+
+// The last passes: the cosines of a reduced chunk, bit for bit as Cosine
+// gives them. Neighbouring samples share their quadrant, so one polynomial
+// and one sign usually serve the whole chunk; elsewhere each vector chooses.
+template <class L, class Consume>
+void CosinesOfChunk(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>& chunk, Consume consume) {
+    using D = Doubles<L>;
+    using P = Polynomial<L>;
+    if (!chunk.oneQuadrant) {
+        CosinePass<L>(
+            x, vectors, chunk,
+            [&chunk](uint32_t v) __attribute__((always_inline)) {
+                return CosineOfReduced<L>({chunk.quadrant[v], chunk.hi[v], chunk.lo[v]});
+            },
+            consume);
+        return;
+    }
+    const Bits<L> sign = QuadrantSign<L>(Bits<L>{} + chunk.quadrant[0][0]);
+    if ((chunk.quadrant[0][0] & 1) == 0)
+        OneKernelPasses<L>(
+            x, vectors, chunk, sign, [](D hi) __attribute__((always_inline)) { return CosinePolynomial<L>(hi); },
+            [](D hi, D lo, const P& p) __attribute__((always_inline)) { return CosineSums<L>(hi, lo, p); }, consume);
+    else
+        OneKernelPasses<L>(
+            x, vectors, chunk, sign, [](D hi) __attribute__((always_inline)) { return SinePolynomial<L>(hi); },
+            [](D hi, D lo, const P& p) __attribute__((always_inline)) { return SineSums<L>(hi, lo, p); }, consume);
 }
 
 // Cosine of count doubles, in chunks of whole vectors and a padded last one.
@@ -264,8 +303,12 @@ void CosineEach(const double* x, double* result, std::size_t count) {
         const std::size_t n = count - i < kChunk ? count - i : kChunk;
         D chunk[kChunkVectors]{};
         __builtin_memcpy(chunk, x + i, n * sizeof(double));
-        const D* next = chunk;
-        CosineChunk<L>(chunk, static_cast<uint32_t>((n + L::kWidth - 1) / L::kWidth), [&next] { return *next++; });
+        const auto vectors = static_cast<uint32_t>((n + L::kWidth - 1) / L::kWidth);
+        ReducedChunk<L> reduced;
+        for (uint32_t v = 0; v < vectors; ++v) reduced.quadrant[v] = QuadrantOf<L>(chunk[v]);
+        ReduceChunk<L>(chunk, vectors, false, reduced);
+        CosinesOfChunk<L>(chunk, vectors, reduced,
+                          [&chunk](uint32_t v, D cosine) __attribute__((always_inline)) { chunk[v] = cosine; });
         __builtin_memcpy(result + i, chunk, n * sizeof(double));
     }
 }

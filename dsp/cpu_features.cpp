@@ -2,9 +2,9 @@
 
 #include <cpuid.h>
 
-bool CpuHasAvx2() {
+bool CpuHasAvx2AndFma() {
     unsigned a, b, c, d;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX) || !(c & bit_FMA)) return false;
     // The system must save the SSE and AVX register state (XCR0 bits 1, 2).
     unsigned xcr0, xcr0High;
     __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));

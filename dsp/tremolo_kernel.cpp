@@ -56,7 +56,7 @@ const LaneKernel* KernelOf(KernelPath path) {
             return &kSse2Kernel;
         case KernelPath::Avx2:
 #ifdef TREMOLO_AVX2_KERNEL
-            return CpuHasAvx2() ? &kAvx2Kernel : nullptr;
+            return CpuHasAvx2AndFma() ? &kAvx2Kernel : nullptr;
 #else
             return nullptr;
 #endif

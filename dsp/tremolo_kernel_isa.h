@@ -21,4 +21,4 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
                       const EffectSettings& s, const ChannelFields& c);
 
 extern const LaneKernel kSse2Kernel;
-extern const LaneKernel kAvx2Kernel;  // x86-64 only; run only where CpuHasAvx2()
+extern const LaneKernel kAvx2Kernel;  // x86-64 only; run only where CpuHasAvx2AndFma()

@@ -30,34 +30,53 @@ template <class L>
 }
 
 // The phases of one vector after another. Positions are exact in doubles;
-// where there is no sample rate the phase is 0, whose cosine 1 gives the
-// reference's gain of exactly 1. The sample rate is loaded for every vector
-// but converted only when it changes, which it seldom does.
+// where there is no sample rate the phase is 0 (a quotient by 1 times a
+// frequency of 0), whose cosine 1 gives the reference's gain of exactly 1. The sample rate is loaded for every vector
+// but converted only when it changes, which it seldom does; while it stays,
+// the phases' magnitudes never decrease.
 template <class L>
 class Phases {
 public:
     using D = typename L::Doubles;
     Phases(uint32_t firstPosition, double frequency, const EffectSettings& s)
-        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(frequency),
-          sampleRate_(&s.SampleRate) {}
+        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(D{} + frequency),
+          sampleRate_(&s.SampleRate) {
+        Convert(LoadField<L>(*sampleRate_));
+    }
 
     [[gnu::always_inline]] D operator()() {
         const uint32_t sampleRate = LoadField<L>(*sampleRate_);
         if (sampleRate != rate_) [[unlikely]] {
-            rate_ = sampleRate;
-            rateLanes_ = D{} + static_cast<double>(sampleRate);
+            Convert(sampleRate);
+            steady_ = false;
         }
-        const D phase = sampleRate == 0 ? D{} : position_ / rateLanes_ * frequency_ * 2.0 * kPi;
+        // Doubling is exact, so t * 2 * pi rounds as t * (2 pi) does.
+        const D phase = L::Quotient(position_, rateLanes_, reciprocalLanes_) * frequencyLanes_ * (2.0 * kPi);
         position_ += L::kWidth;
         return phase;
     }
 
+    // Whether the sample rate stayed the same since the last call.
+    bool TakeSteady() {
+        const bool steady = steady_;
+        steady_ = true;
+        return steady;
+    }
+
 private:
+    void Convert(uint32_t sampleRate) {
+        rate_ = sampleRate;
+        rateLanes_ = D{} + (sampleRate == 0 ? 1.0 : static_cast<double>(sampleRate));
+        reciprocalLanes_ = 1.0 / rateLanes_;
+        frequencyLanes_ = sampleRate == 0 ? D{} : frequency_;
+    }
+
     D position_;
-    double frequency_;
+    D frequency_, frequencyLanes_;
     const uint32_t* sampleRate_;
-    uint32_t rate_ = 0;
-    D rateLanes_{};
+    uint32_t rate_;
+    D rateLanes_, reciprocalLanes_;
+    bool steady_ = true;
 };
 
 // The reference's g < 0 ? -g : g, for g = (cosine + 1) / 2 and not NaN
@@ -77,22 +96,24 @@ public:
     OutputValues(const EffectSettings& s, const ChannelFields& c)
         : gainField_(&(s.*c.gain)), negateField_(&(s.*c.negate)), disMain_(&s.DisMain), dryOut_(&s.DryOut) {}
 
-    // Loads them for the next vector; false where one is NaN.
+    // Loads them for the next vector; false where one is NaN. DryOut is
+    // loaded even where DisMain leaves it unused, so that one test finds
+    // whether anything changed.
     [[gnu::always_inline]] bool Load() {
-        const uint64_t gain = LoadBits<L>(*gainField_);
+        const uint64_t gain = LoadBits<L>(*gainField_), dryOut = LoadBits<L>(*dryOut_);
         dryTerm_ = LoadField<L>(*disMain_) == 0;
-        const uint64_t dryOut = dryTerm_ ? LoadBits<L>(*dryOut_) : 0;
-        if (gain != gainBits_ || dryOut != dryBits_) [[unlikely]]
+        negate_ = LoadField<L>(*negateField_) != 0;
+        if (((gain ^ gainBits_) | (dryOut ^ dryBits_)) != 0) [[unlikely]]
             Change(gain, dryOut);
         return numbers_;
     }
     D Gain() const { return gainLanes_; }
     D DryOut() const { return dryLanes_; }
     bool DryTerm() const { return dryTerm_; }
-    bool Negate() const { return LoadField<L>(*negateField_) != 0; }
+    bool Negate() const { return negate_; }
 
 private:
-    void Change(uint64_t gain, uint64_t dryOut) {
+    [[gnu::always_inline]] void Change(uint64_t gain, uint64_t dryOut) {
         constexpr uint64_t kMagnitude = ~(uint64_t{1} << 63), kInfinity = uint64_t{0x7FF} << 52;
         gainBits_ = gain, dryBits_ = dryOut;
         numbers_ = (gain & kMagnitude) <= kInfinity && (dryOut & kMagnitude) <= kInfinity;
@@ -106,7 +127,7 @@ private:
     const double* dryOut_;
     uint64_t gainBits_ = 0, dryBits_ = 0;
     D gainLanes_{}, dryLanes_{};
-    bool dryTerm_ = false, numbers_ = true;
+    bool dryTerm_ = false, negate_ = false, numbers_ = true;
 };
 
 // count samples (a whole vector but at the end of a block) times their
@@ -130,20 +151,25 @@ template <class L>
 // The output of the whole vectors of a chunk but those in `reference`, to
 // which it adds those whose parameters are NaN.
 template <class L, bool kSomeForReference>
-uint32_t OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator, uint32_t reference,
-                       OutputValues<L>& values) {
+cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
+                                      cosine_lanes::VectorSet reference, OutputValues<L>& values) {
+    OutputValues<L> local = values;  // a copy the compiler keeps in registers
+#pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v, samples += L::kWidth) {
-        if (!values.Load()) [[unlikely]]
-            reference |= 1u << v;
+        if (!local.Load()) [[unlikely]]
+            reference |= cosine_lanes::VectorBit(v);
         else if (!kSomeForReference || (reference >> v & 1) == 0)
-            OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), values);
+            OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), local);
     }
+    values = local;
     return reference;
 }
 
-// Up to kChunkVectors vectors of a channel, each stage (phases, cosines,
-// output) over all of them before the next. The record's values are read
-// once per vector, where the reference loop reads them once per sample.
+// Up to kChunkVectors vectors of a channel, each stage (phases, their
+// reduction, cosines, output) over all of them before the next: each has
+// short dependency chains, so the processor overlaps many vectors. The
+// record's values are read once per vector, where the reference loop reads
+// them once per sample.
 //
 // Which of two NaN operands an instruction passes on depends on the order
 // in which the compiler placed them, and that differs between the vector
@@ -152,21 +178,34 @@ uint32_t OutputVectors(float* samples, uint32_t vectors, const typename L::Doubl
 template <class L>
 void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency, const EffectSettings& s,
                   const ChannelFields& c) {
+    Phases<L> arguments(firstPosition, frequency, s);
+    OutputValues<L> values(s, c);
+    using D = typename L::Doubles;
     constexpr uint32_t kWidth = L::kWidth;
     const uint32_t whole = count / kWidth, vectors = (count + kWidth - 1) / kWidth;
-    typename L::Doubles oscillator[cosine_lanes::kChunkVectors];
+    D oscillator[cosine_lanes::kChunkVectors];
+    cosine_lanes::ReducedChunk<L> reduced;
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) {
+        oscillator[v] = arguments();
+        reduced.quadrant[v] = cosine_lanes::QuadrantOf<L>(oscillator[v]);
+    }
     // A phase that is not finite has a NaN cosine.
-    uint32_t reference = cosine_lanes::CosineChunk<L>(oscillator, vectors, Phases<L>(firstPosition, frequency, s));
-    OutputValues<L> values(s, c);
+    cosine_lanes::VectorSet reference =
+        cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
+    cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
+                                    [&oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
+                                        oscillator[v] = cosine;
+                                    });
     reference = reference == 0 ? OutputVectors<L, false>(samples, whole, oscillator, reference, values)
                                : OutputVectors<L, true>(samples, whole, oscillator, reference, values);
     if (whole < vectors) {
-        if (!values.Load()) reference |= 1u << whole;
+        if (!values.Load()) reference |= cosine_lanes::VectorBit(whole);
         if ((reference >> whole & 1) == 0)
             OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values);
     }
     for (; reference != 0; reference &= reference - 1) {
-        const uint32_t done = __builtin_ctz(reference) * kWidth;
+        const uint32_t done = cosine_lanes::FirstVector(reference) * kWidth;
         ReferenceSamples(samples + done, count - done < kWidth ? count - done : kWidth, firstPosition + done,
                          frequency, s, c);
     }

@@ -21,6 +21,14 @@ struct Sse2 {
         return reinterpret_cast<Types::Floats>(_mm_cvtpd_ps(reinterpret_cast<__m128d>(d)));
     }
 
+    [[gnu::always_inline]] static Types::Doubles Quotient(Types::Doubles a, Types::Doubles b, Types::Doubles) {
+        return a / b;
+    }
+
+    [[gnu::always_inline]] static Types::Doubles LessExact(Types::Doubles a, Types::Doubles n, Types::Doubles piece) {
+        return a - n * piece;
+    }
+
     [[gnu::always_inline]] static Types::Bits MultiplyLow32(Types::Bits a, Types::Bits b) {
         const __m128i product = _mm_mul_epu32(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b));
         return reinterpret_cast<Types::Bits>(product);

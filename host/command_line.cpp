@@ -75,6 +75,8 @@ void SetBlock(CommandLine& line, std::string_view text) {
     line.options.blockFrames = frames;
 }
 
+void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true; }
+
 void SetFormat(CommandLine& line, std::string_view name) {
     const FileType* type = FindFileType(name);
     if (type == nullptr) Refuse("--format takes " + FileTypeNames() + ", not '" + std::string(name) + "'");
@@ -197,6 +199,12 @@ const std::vector<OptionRow>& OptionTable() {
              {Command::Process},
              "output file type: " + FileTypeNames() + " (default: IN's)",
              SetFormat},
+            {"--dry-run",
+             "",
+             "",
+             {Command::Process},
+             "copy IN to OUT as process reads and writes, without the plug-in (to time the I/O)",
+             SetDryRun},
         };
         AddStoreOptions(table);
         table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,

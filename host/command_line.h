@@ -29,6 +29,7 @@ struct Options {
     // preset save: where the values come from; empty: the defaults.
     std::optional<PresetStore> source;
     std::vector<ParameterSetting> settings;  // --set, in the order given
+    bool dryRun = false;                     // process: IN copied to OUT without the plug-in
 };
 
 // The arguments after the program name. Throws UsageError on anything it

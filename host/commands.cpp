@@ -6,7 +6,6 @@
 #include <string>
 
 #include "host/audio_file.h"
-#include "host/channel_block.h"
 #include "host/effect_record.h"
 #include "host/effect_stream.h"
 #include "host/host_error.h"
@@ -49,22 +48,29 @@ EffectRecord PresetRecord(const PluginEntryPoints& plugin, const std::optional<P
     return WithSettings(plugin, RecordFromPreset(plugin, store), settings);
 }
 
+// The whole input through the effect, or without it for a dry run.
+void RunThrough(const Options& options, SoundFile& input, PullLoop& loop, ProgressBar& progress) {
+    if (options.dryRun) {
+        loop.Run(nullptr, progress);
+        return;
+    }
+    const PluginLibrary plugin(PluginPath(options));
+    EffectStream effect(plugin.entry(), PresetRecord(plugin.entry(), options.preset, options.settings),
+                        static_cast<uint16_t>(input.channels()), static_cast<uint32_t>(input.info().samplerate),
+                        &PullLoop::CallBack, &loop);
+    loop.Run(&effect, progress);
+}
+
 void ProcessFile(const Options& options) {
     SoundFile input = SoundFile::OpenForReading(options.input);
     RequireMonoOrStereo(input, options.input);
     RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputMajorFormat);
-    const PluginLibrary plugin(PluginPath(options));
-
-    const auto channels = static_cast<uint16_t>(input.channels());
-    FileSource source(input);
-    EffectStream effect(plugin.entry(), PresetRecord(plugin.entry(), options.preset, options.settings), channels,
-                        static_cast<uint32_t>(input.info().samplerate), &FileSource::CallBack, &source);
     StagedOutput staged(options.output);
     SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
-    ChannelBlock block(channels, options.blockFrames);
+    PullLoop loop(input, output, options.blockFrames, !options.dryRun);
     ProgressBar progress(input.info().frames, input.info().samplerate);
-    PullThrough(effect, input, block, output, progress);
+    RunThrough(options, input, loop, progress);
     output.Close();
     staged.Commit();
 }

@@ -1,49 +1,180 @@
 #include "host/pull_loop.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "host/host_error.h"
 
 namespace {
 
-void WriteBlock(SoundFile& output, const ChannelBlock& block, std::size_t frames, InterleavedScratch& scratch) {
-    InPieces(frames, [&](std::size_t offset, std::size_t count) {
-        scratch.GatherFrom(block.channels(), offset, count);
-        output.WriteFrames(scratch.data(), static_cast<sf_count_t>(count));
-        return count;
-    });
+// Enough slots that each stage seldom waits for another, and slots large
+// enough that the threads meet only every few milliseconds.
+constexpr std::size_t kSlots = 4;
+constexpr std::size_t kSlotFramesAtLeast = 65536;
+
+// Whole blocks, so that no block straddles two slots.
+std::size_t SlotFrames(std::size_t blockFrames) {
+    return std::max<std::size_t>(1, (kSlotFramesAtLeast + blockFrames - 1) / blockFrames) * blockFrames;
 }
 
 }  // namespace
 
-FileSource::FileSource(SoundFile& input) : input_(input), scratch_(static_cast<std::size_t>(input.channels())) {}
-
-uint32_t FileSource::CallBack(void* context, StreamBuffer* request) noexcept {
-    return static_cast<FileSource*>(context)->Fill(*request);
-}
-
-uint32_t FileSource::Fill(const StreamBuffer& request) noexcept {
-    const std::size_t wanted = request.FrameCount > 0 ? static_cast<std::size_t>(request.FrameCount) : 0;
-    const std::size_t got = InPieces(wanted, [&](std::size_t offset, std::size_t count) {
-        const sf_count_t read = input_.ReadFrames(scratch_.data(), static_cast<sf_count_t>(count));
-        const auto frames = static_cast<std::size_t>(read > 0 ? read : 0);
-        scratch_.ScatterTo(request.Channels.First, offset, frames);
-        return frames;
-    });
-    return static_cast<uint32_t>(got);
-}
-
-void PullThrough(EffectStream& effect, SoundFile& input, ChannelBlock& block, SoundFile& output,
-                 ProgressBar& progress) {
-    InterleavedScratch scratch(static_cast<std::size_t>(output.channels()));
-    for (;;) {
-        const uint32_t produced = effect.Process(block.buffer());
-        if (produced > block.frames())
-            throw HostError("the plug-in claimed " + std::to_string(produced) + " frames for a block of " +
-                            std::to_string(block.frames()));
-        WriteBlock(output, block, produced, scratch);
-        progress.Advance(produced);
-        if (produced < block.frames()) break;
+bool StageProgress::Ready(Stage stage) const {
+    if (failure_) return true;
+    switch (stage) {
+        case kRead:
+            return readingStopped_ || done_[kRead] - done_[kWrite] < slots_;
+        case kProcess:
+            return done_[kProcess] < done_[kRead];
+        case kWrite:
+            return done_[kWrite] < done_[kProcess];
+        case kStages:
+            break;
     }
-    input.ThrowIfReadFailed();
+    return true;
+}
+
+bool StageProgress::Await(Stage stage) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return Ready(stage); });
+    return !failure_ && !(stage == kRead && readingStopped_);
+}
+
+void StageProgress::Pass(Stage stage) {
+    {
+        const std::lock_guard lock(mutex_);
+        ++done_[stage];
+    }
+    changed_.notify_all();
+}
+
+void StageProgress::StopReading() {
+    {
+        const std::lock_guard lock(mutex_);
+        readingStopped_ = true;
+    }
+    changed_.notify_all();
+}
+
+void StageProgress::Fail(std::exception_ptr failure) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = failure;
+    }
+    changed_.notify_all();
+}
+
+void StageProgress::RethrowFailure() const {
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+PullLoop::Slot::Slot(std::size_t channels, std::size_t frames)
+    : block(channels, frames), interleaved(channels > 1 ? channels * frames : 0) {}
+
+PullLoop::PullLoop(SoundFile& input, SoundFile& output, std::size_t blockFrames, bool processing)
+    : input_(input), output_(output), channels_(static_cast<std::size_t>(input.channels())),
+      blockFrames_(blockFrames), slotFrames_(SlotFrames(blockFrames)), processing_(processing), progress_(kSlots) {
+    for (std::size_t s = 0; s < kSlots; ++s) slots_.push_back(std::make_unique<Slot>(channels_, slotFrames_));
+}
+
+// Mono frames are the channel itself; stereo ones are split apart unless
+// they only pass through.
+float* PullLoop::FileFrames(Slot& slot) {
+    return channels_ == 1 ? slot.block.channels()[0] : slot.interleaved.data();
+}
+
+// Each slot but the last is full; the last may be empty.
+void PullLoop::ReadAll() noexcept {
+    while (progress_.Await(StageProgress::kRead)) {
+        Slot& slot = *slots_[progress_.Slot(StageProgress::kRead)];
+        const sf_count_t read = input_.ReadFrames(FileFrames(slot), static_cast<sf_count_t>(slotFrames_));
+        slot.frames = static_cast<std::size_t>(read > 0 ? read : 0);
+        slot.last = slot.frames < slotFrames_;
+        if (channels_ == 2 && processing_)
+            SplitStereo(slot.interleaved.data(), slot.block.channels()[0], slot.block.channels()[1], slot.frames);
+        const bool last = slot.last;
+        progress_.Pass(StageProgress::kRead);
+        if (last) return;
+    }
+}
+
+void PullLoop::WriteAll() noexcept {
+    try {
+        while (progress_.Await(StageProgress::kWrite)) {
+            Slot& slot = *slots_[progress_.Slot(StageProgress::kWrite)];
+            if (channels_ == 2 && processing_)
+                JoinStereo(slot.block.channels()[0], slot.block.channels()[1], slot.interleaved.data(), slot.frames);
+            output_.WriteFrames(FileFrames(slot), static_cast<sf_count_t>(slot.frames));
+            const bool last = slot.last;
+            progress_.Pass(StageProgress::kWrite);
+            if (last) return;
+        }
+    } catch (...) {
+        progress_.Fail(std::current_exception());
+    }
+}
+
+uint32_t PullLoop::CallBack(void* context, StreamBuffer* request) noexcept {
+    return static_cast<PullLoop*>(context)->Deliver(*request);
+}
+
+// The slot's next frames, which the reader has already put where a
+// plug-in that passes on the host's buffer asks for them; a plug-in that
+// asks for them elsewhere gets a copy.
+uint32_t PullLoop::Deliver(const StreamBuffer& request) noexcept {
+    if (current_ == nullptr) return 0;
+    const std::size_t wanted = request.FrameCount > 0 ? static_cast<std::size_t>(request.FrameCount) : 0;
+    const std::size_t frames = std::min(wanted, current_->frames - delivered_);
+    const auto requested = static_cast<std::size_t>(request.Channels.Last - request.Channels.First);
+    for (std::size_t c = 0; c < std::min(requested, channels_); ++c) {
+        const float* from = current_->block.channels()[c] + delivered_;
+        if (request.Channels.First[c] != from) std::memcpy(request.Channels.First[c], from, frames * sizeof(float));
+    }
+    delivered_ += frames;
+    return static_cast<uint32_t>(frames);
+}
+
+bool PullLoop::Process(EffectStream& effect, Slot& slot) {
+    current_ = &slot;
+    delivered_ = 0;
+    std::size_t processed = 0;
+    for (std::size_t offset = 0; offset < slotFrames_; offset += blockFrames_) {
+        const uint32_t produced = effect.Process(slot.block.Window(offset, blockFrames_));
+        if (produced > blockFrames_)
+            throw HostError("the plug-in claimed " + std::to_string(produced) + " frames for a block of " +
+                            std::to_string(blockFrames_));
+        processed += produced;
+        if (produced < blockFrames_) break;
+    }
+    current_ = nullptr;
+    slot.frames = processed;
+    slot.last = processed < slotFrames_;
+    return !slot.last;
+}
+
+void PullLoop::ProcessAll(EffectStream* effect, ProgressBar& progress) {
+    while (progress_.Await(StageProgress::kProcess)) {
+        Slot& slot = *slots_[progress_.Slot(StageProgress::kProcess)];
+        const bool more = effect != nullptr ? Process(*effect, slot) : !slot.last;
+        progress.Advance(slot.frames);
+        progress_.Pass(StageProgress::kProcess);
+        if (!more) break;
+    }
+    progress_.StopReading();
+}
+
+void PullLoop::Run(EffectStream* effect, ProgressBar& progress) {
+    std::thread reader(&PullLoop::ReadAll, this);
+    std::thread writer(&PullLoop::WriteAll, this);
+    try {
+        ProcessAll(effect, progress);
+    } catch (...) {
+        progress_.Fail(std::current_exception());
+    }
+    reader.join();
+    writer.join();
+    progress_.RethrowFailure();
+    input_.ThrowIfReadFailed();
 }

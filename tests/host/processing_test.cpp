@@ -14,11 +14,14 @@ namespace {
 
 // Several full requests and a short last one at every block size below.
 constexpr sf_count_t kFrames = 23456;
+// The host reads ahead in slots of whole blocks, 65536 frames or more.
+constexpr sf_count_t kSlotFrames = 65536;
 
 struct BlockCase : NamedCase {
     int channels;
     int sampleRate;
     std::optional<uint32_t> block;  // empty: --block not given
+    sf_count_t frames = kFrames;
 };
 
 class HostProcessing : public testing::TestWithParam<BlockCase> {};
@@ -27,7 +30,7 @@ class HostProcessing : public testing::TestWithParam<BlockCase> {};
 TEST_P(HostProcessing, WritesTheFormulaSampleForSample) {
     const BlockCase& c = GetParam();
     const ScratchFolder folder;
-    const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
+    const Sound input = Noise(c.channels, c.sampleRate, c.frames, 0.9f);
     WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     std::vector<std::string> arguments{"process", folder / "in.wav", folder / "out.wav"};
     if (c.block) arguments.insert(arguments.end(), {"--block", std::to_string(*c.block)});
@@ -52,7 +55,43 @@ INSTANTIATE_TEST_SUITE_P(Blocks, HostProcessing,
                                          BlockCase{{"Mono4096"}, 1, 22050, 4096},
                                          BlockCase{{"Mono10000"}, 1, 44100, 10000},
                                          BlockCase{{"Mono1000"}, 1, 8000, 1000}, BlockCase{{"Mono1"}, 1, 96000, 1},
-                                         BlockCase{{"MonoLargestBlock"}, 1, 44100, 1048576}),
+                                         BlockCase{{"MonoLargestBlock"}, 1, 44100, 1048576},
+                                         // Across several slots, and ending where one does.
+                                         BlockCase{{"StereoSlots"}, 2, 48000, std::nullopt, 3 * kSlotFrames + 77},
+                                         BlockCase{{"MonoEndingWithASlot"}, 1, 44100, 4096, 2 * kSlotFrames},
+                                         BlockCase{{"Stereo10000TwoSlots"}, 2, 44100, 10000, 140000},
+                                         BlockCase{{"Stereo1Slots"}, 2, 44100, 1, 2 * kSlotFrames + 1}),
+                         CaseName());
+
+struct DryRunCase : NamedCase {
+    int channels;
+    sf_count_t frames;
+};
+
+class HostDryRun : public testing::TestWithParam<DryRunCase> {};
+
+// The measure of the I/O alone copies every sample as it is.
+TEST_P(HostDryRun, WritesTheInputUnchanged) {
+    const DryRunCase& c = GetParam();
+    const ScratchFolder folder;
+    const Sound input = Noise(c.channels, 48000, c.frames, 0.9f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const HostRun run = RunHost({"process", "--dry-run", folder / "in.wav", folder / "out.wav"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const SoundOnDisk output = ReadSound(folder / "out.wav");
+    EXPECT_EQ(output.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(output.sound.channels, c.channels);
+    EXPECT_TRUE(SameSamples(output.sound.samples, input.samples));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostDryRun,
+                         testing::Values(DryRunCase{{"Stereo"}, 2, kFrames}, DryRunCase{{"Mono"}, 1, kFrames},
+                                         DryRunCase{{"StereoSlots"}, 2, 3 * kSlotFrames + 5},
+                                         DryRunCase{{"MonoEndingWithASlot"}, 1, 2 * kSlotFrames},
+                                         DryRunCase{{"Empty"}, 2, 0}),
                          CaseName());
 
 class HostOutputFile : public testing::Test {
