@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "host/host_error.h"
 
@@ -63,6 +65,35 @@ SF_INFO OutputFormat(const SF_INFO& input, std::optional<int> majorFormat) {
 SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string name)
     : file_(file), info_(info), name_(std::move(name)) {}
 
+namespace {
+
+// The sound library reads a file whose audio data ends before the length its
+// header gives as a shorter sound, and only notes the difference in its log,
+// on the line of the data chunk: "data : 529200 (should be 264578)". A
+// length of 2^32 - 1 is a streaming writer's "unknown", not a cut.
+bool DataChunkCutShort(SNDFILE* file) {
+    constexpr unsigned long long kUnknownLength = 0xFFFFFFFFull;
+    char log[16384] = {};
+    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
+    for (const char* line = log; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        const std::string_view text(line, end != nullptr ? size_t(end - line) : std::strlen(line));
+        const auto start = text.find_first_not_of(' ');
+        if (start != std::string_view::npos) {
+            const std::string_view chunk = text.substr(start);
+            const bool dataChunk = chunk.starts_with("data :") || chunk.starts_with("SSND :");
+            if (dataChunk && chunk.find("(should be") != std::string_view::npos &&
+                std::strtoull(line + start + 6, nullptr, 10) != kUnknownLength)
+                return true;
+        }
+        if (end == nullptr) break;
+        line = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 SoundFile SoundFile::OpenForReading(const std::string& path) {
     // Opened here first so a missing or unreadable file gets the system's reason.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,6 +101,10 @@ SoundFile SoundFile::OpenForReading(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = OpenOwningDescriptor(fd, SFM_READ, info);
     if (file == nullptr) throw HostError("cannot read " + path + " as sound: " + sf_strerror(nullptr));
+    if (DataChunkCutShort(file)) {
+        sf_close(file);
+        throw HostError("cannot read " + path + ": the file is cut short, its audio ends before its header says");
+    }
     return SoundFile(file, info, path);
 }
 
