@@ -17,9 +17,8 @@ StreamBuffer& ChannelBlock::Window(std::size_t offset, std::size_t frames) {
 namespace {
 
 // Four frames at a time; the compiler makes each shuffle one or two
-// instructions on every target.
+// instructions on every target (and both compilers know the built-in).
 typedef float Four __attribute__((vector_size(16)));
-typedef int FourIndices __attribute__((vector_size(16)));
 
 Four LoadFour(const float* from) {
     Four v;
@@ -35,8 +34,8 @@ void SplitStereo(const float* interleaved, float* left, float* right, std::size_
     std::size_t j = 0;
     for (; j + 4 <= frames; j += 4) {
         const Four a = LoadFour(interleaved + 2 * j), b = LoadFour(interleaved + 2 * j + 4);
-        StoreFour(left + j, __builtin_shuffle(a, b, FourIndices{0, 2, 4, 6}));
-        StoreFour(right + j, __builtin_shuffle(a, b, FourIndices{1, 3, 5, 7}));
+        StoreFour(left + j, __builtin_shufflevector(a, b, 0, 2, 4, 6));
+        StoreFour(right + j, __builtin_shufflevector(a, b, 1, 3, 5, 7));
     }
     for (; j < frames; ++j) left[j] = interleaved[2 * j], right[j] = interleaved[2 * j + 1];
 }
@@ -45,8 +44,8 @@ void JoinStereo(const float* left, const float* right, float* interleaved, std::
     std::size_t j = 0;
     for (; j + 4 <= frames; j += 4) {
         const Four l = LoadFour(left + j), r = LoadFour(right + j);
-        StoreFour(interleaved + 2 * j, __builtin_shuffle(l, r, FourIndices{0, 4, 1, 5}));
-        StoreFour(interleaved + 2 * j + 4, __builtin_shuffle(l, r, FourIndices{2, 6, 3, 7}));
+        StoreFour(interleaved + 2 * j, __builtin_shufflevector(l, r, 0, 4, 1, 5));
+        StoreFour(interleaved + 2 * j + 4, __builtin_shufflevector(l, r, 2, 6, 3, 7));
     }
     for (; j < frames; ++j) interleaved[2 * j] = left[j], interleaved[2 * j + 1] = right[j];
 }
