@@ -19,15 +19,11 @@ void SettingsWindowWriter::WriteOne(std::mt19937_64& random) {
     if (random() % 8 == 0) {
         constexpr int boxes[] = {tremolo::ui::kMuteBox, tremolo::ui::kInvertLBox, tremolo::ui::kInvertRBox,
                                  tremolo::ui::kLockChBox};
-        host_windows::Send(host_windows::Item(window_, boxes[random() % 4]), TREMOLO_BM_CLICK);
+        host_windows::Click(window_, boxes[random() % 4]);
     } else {
         const auto& range = kSliderRanges[random() % kSliderRanges.size()];
         const auto position = range.minimum + int32_t(random() % uint64_t(range.maximum - range.minimum + 1));
-        const unsigned code = unsigned(random() % (TREMOLO_TB_ENDTRACK + 1));
-        HWND slider = host_windows::Item(window_, range.id);
-        host_windows::Send(slider, TREMOLO_TBM_SETPOS, 1, position);
-        host_windows::Send(window_, TREMOLO_WM_VSCROLL, (uintptr_t(position) << 16) | code,
-                           reinterpret_cast<intptr_t>(slider));
+        host_windows::MoveSlider(window_, range.id, position, {unsigned(random() % (TREMOLO_TB_ENDTRACK + 1))});
     }
     frame_->TakeCommands();
 }

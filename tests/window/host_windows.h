@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ bool IsEnabled(HWND window);
 bool IsWindow(HWND window);
 uint32_t Style(HWND window);
 void Destroy(HWND window);
+
+// A user's actions, with the messages they produce: a slider's thumb moved
+// to `position`, then the actions the trackbar reports for it; a click on a
+// box or button.
+void MoveSlider(HWND dialog, int id, int position, std::initializer_list<unsigned> codes);
+void Click(HWND dialog, int id);
 
 // Bytes in use on the C runtime's heap, which the plug-in and this program
 // share: what a window leaves behind shows here.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
+#include "tests/window/host_windows.h"
 #include "platform/window_messages.h"
 #include "ui/settings_dialog_layout.h"
 
@@ -67,13 +68,6 @@ private:
     HWND found_ = nullptr;
 };
 
-void Move(HWND settings, int id, int position) {
-    HWND slider = GetDlgItem(settings, id);
-    SendMessageW(slider, TREMOLO_TBM_SETPOS, TRUE, position);
-    SendMessageW(settings, WM_VSCROLL, MAKEWPARAM(TREMOLO_TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
-    SendMessageW(settings, WM_VSCROLL, MAKEWPARAM(TREMOLO_TB_ENDTRACK, position), reinterpret_cast<LPARAM>(slider));
-}
-
 std::wstring Read(const std::wstring& file, const wchar_t* key) {
     wchar_t value[64] = {};
     GetPrivateProfileStringW(L"Edited", key, L"(missing)", value, 64, file.c_str());
@@ -94,10 +88,11 @@ TEST(PresetEditor, SavesWhatTheWindowSetWhenClosed) {
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(IsWindowVisible(settings));
 
-    Move(settings, kDryOutSlider, 30);  // 70 %
-    Move(settings, kVolLSlider, 0);     // 100 %
-    SendMessageW(GetDlgItem(settings, kInvertRBox), BM_CLICK, 0, 0);
-    SendMessageW(GetDlgItem(settings, kMuteBox), BM_CLICK, 0, 0);
+    const auto drag = {unsigned{TREMOLO_TB_THUMBPOSITION}, unsigned{TREMOLO_TB_ENDTRACK}};
+    host_windows::MoveSlider(settings, kDryOutSlider, 30, drag);  // 70 %
+    host_windows::MoveSlider(settings, kVolLSlider, 0, drag);     // 100 %
+    host_windows::Click(settings, kInvertRBox);
+    host_windows::Click(settings, kMuteBox);
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(editor.WaitForExit(), 0);
 

@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Move(HWND window, int id, int position) {
-    HWND slider = GetDlgItem(window, id);
-    SendMessageW(slider, TREMOLO_TBM_SETPOS, TRUE, position);
-    SendMessageW(window, WM_VSCROLL, MAKEWPARAM(TREMOLO_TB_ENDTRACK, position), reinterpret_cast<LPARAM>(slider));
-}
-
 int ShowWindowFor(const LoadedPlugin& plugin, const std::u16string& title, DWORD seconds) {
     EffectSettings* record = nullptr;
     if (plugin.Entry<InitializeFn>("Initialize")(nullptr, nullptr, nullptr, &record) != 1) return 1;
@@ -35,9 +29,9 @@ int ShowWindowFor(const LoadedPlugin& plugin, const std::u16string& title, DWORD
         HostFrame frame(title);
         HWND window = plugin.Entry<CreateSettingsWindowFn>("CreateSettingsWindow")(frame.handle(), record);
         if (window == nullptr) return 1;
-        Move(window, tremolo::ui::kDryOutSlider, 30);
-        Move(window, tremolo::ui::kRFrecSlider, 134);
-        SendMessageW(GetDlgItem(window, tremolo::ui::kInvertRBox), BM_CLICK, 0, 0);
+        host_windows::MoveSlider(window, tremolo::ui::kDryOutSlider, 30, {TREMOLO_TB_ENDTRACK});
+        host_windows::MoveSlider(window, tremolo::ui::kRFrecSlider, 134, {TREMOLO_TB_ENDTRACK});
+        host_windows::Click(window, tremolo::ui::kInvertRBox);
         frame.Show(window);
         const DWORD end = GetTickCount() + seconds * 1000;
         while (GetTickCount() < end) {

@@ -13,7 +13,9 @@
 namespace {
 
 using namespace tremolo::ui;
+using host_windows::Click;
 using host_windows::Item;
+using host_windows::MoveSlider;
 using host_windows::Send;
 
 constexpr uintptr_t kSettingsChanged = TREMOLO_SETTINGS_CHANGED;
@@ -41,16 +43,6 @@ protected:
     std::u16string TextOf(HWND window, int id) { return host_windows::Text(Item(window, id)); }
     int PositionOf(HWND window, int id) { return static_cast<int>(Send(Item(window, id), TREMOLO_TBM_GETPOS)); }
     bool Enabled(HWND window, int id) { return host_windows::IsEnabled(Item(window, id)); }
-
-    // A slider moved to `position`, then the actions the trackbar reports.
-    void Move(HWND window, int id, int position, std::initializer_list<unsigned> codes) {
-        HWND slider = Item(window, id);
-        Send(slider, TREMOLO_TBM_SETPOS, 1, position);
-        for (unsigned code : codes)
-            Send(window, TREMOLO_WM_VSCROLL, (uintptr_t(position) << 16) | code, reinterpret_cast<intptr_t>(slider));
-    }
-
-    void Click(HWND window, int id) { Send(Item(window, id), TREMOLO_BM_CLICK); }
 
     // The commands posted to the frame, all of which must be the window's
     // settings-changed command.
@@ -117,7 +109,7 @@ TEST_F(SettingsWindow, FrequencyPositionsGiveTheirFrequencyAndText) {
     HWND window = Open();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.position);
-        Move(window, kLFrecSlider, row.position, {TREMOLO_TB_ENDTRACK});
+        MoveSlider(window, kLFrecSlider, row.position, {TREMOLO_TB_ENDTRACK});
         EXPECT_EQ(TextOf(window, kLFrecText), row.text);
         EXPECT_NEAR(record->LFrec, row.hertz, 5e-5);
         EXPECT_NEAR(record->LFrec, FrequencyAt(row.position), 1e-12 * row.hertz);
@@ -192,7 +184,7 @@ TEST_F(SettingsWindow, ActionsThatDoNotCompleteLeaveTheRecordAlone) {
     const EffectSettings before = *record;
     for (unsigned code : codes) {
         SCOPED_TRACE(code);
-        Move(window, kVolLSlider, 30 + static_cast<int>(code), {code});
+        MoveSlider(window, kVolLSlider, 30 + static_cast<int>(code), {code});
         EXPECT_EQ(TextOf(window, kVolLText), ShareText(70 - static_cast<int>(code)));
         EXPECT_EQ(TextOf(window, kVolRText), TextOf(window, kVolLText));  // the lock follows the thumb
         EXPECT_EQ(record->VolL, before.VolL);
@@ -203,11 +195,11 @@ TEST_F(SettingsWindow, ActionsThatDoNotCompleteLeaveTheRecordAlone) {
 
 TEST_F(SettingsWindow, ThumbDragEndsInTwoWritesAndTwoNotifications) {
     HWND window = Open();
-    Move(window, kRFrecSlider, 60, {TREMOLO_TB_THUMBTRACK});
-    Move(window, kRFrecSlider, 134, {TREMOLO_TB_THUMBTRACK});
+    MoveSlider(window, kRFrecSlider, 60, {TREMOLO_TB_THUMBTRACK});
+    MoveSlider(window, kRFrecSlider, 134, {TREMOLO_TB_THUMBTRACK});
     EXPECT_NEAR(record->RFrec, 9.1159, 5e-5);
     EXPECT_EQ(Notifications(window), 0u);
-    Move(window, kRFrecSlider, 134, {TREMOLO_TB_THUMBPOSITION, TREMOLO_TB_ENDTRACK});
+    MoveSlider(window, kRFrecSlider, 134, {TREMOLO_TB_THUMBPOSITION, TREMOLO_TB_ENDTRACK});
     EXPECT_NEAR(record->RFrec, 0.9885, 5e-5);
     EXPECT_EQ(TextOf(window, kRFrecText), u"1.0 Hz");
     EXPECT_EQ(Notifications(window), 2u);
@@ -244,7 +236,7 @@ TEST_F(SettingsWindow, MuteDisablesTheDryOutSlider) {
 
 TEST_F(SettingsWindow, LockLinksOnlyTheRightSlidersToTheLeft) {
     HWND window = Open();
-    Move(window, kVolRSlider, 90, {TREMOLO_TB_ENDTRACK});
+    MoveSlider(window, kVolRSlider, 90, {TREMOLO_TB_ENDTRACK});
     Click(window, kInvertRBox);
     Click(window, kLockChBox);
     EXPECT_EQ(PositionOf(window, kVolRSlider), PositionOf(window, kVolLSlider));
@@ -264,7 +256,7 @@ TEST_F(SettingsWindow, TwoWindowsOnOneRecordAreIndependent) {
     HWND first = Open();
     HWND second = Open();
     ASSERT_NE(first, second);
-    Move(first, kDryOutSlider, 10, {TREMOLO_TB_ENDTRACK});
+    MoveSlider(first, kDryOutSlider, 10, {TREMOLO_TB_ENDTRACK});
     EXPECT_EQ(record->DryOut, 0.9);
     EXPECT_EQ(TextOf(second, kDryOutText), u"50 %");
     EXPECT_EQ(Notifications(first), 1u);

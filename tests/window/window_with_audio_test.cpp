@@ -52,12 +52,8 @@ TEST(WindowWithAudio, UserActionsWhileBlocksAreProcessed) {
     const int boxes[] = {kMuteBox, kInvertLBox, kInvertRBox, kLockChBox};
     size_t commands = 0;
     for (int action = 0; action < 400; ++action) {
-        HWND slider = Item(window, sliders[action % 5]);
-        const int position = (action * 37) % 201;
-        Send(slider, TREMOLO_TBM_SETPOS, 1, position);
-        Send(window, TREMOLO_WM_VSCROLL, (uintptr_t(position) << 16) | TREMOLO_TB_ENDTRACK,
-             reinterpret_cast<intptr_t>(slider));
-        if (action % 7 == 0) Send(Item(window, boxes[action % 4]), TREMOLO_BM_CLICK);
+        host_windows::MoveSlider(window, sliders[action % 5], (action * 37) % 201, {TREMOLO_TB_ENDTRACK});
+        if (action % 7 == 0) host_windows::Click(window, boxes[action % 4]);
         commands += frame.TakeCommands().size();
     }
     audio.stop = true;
