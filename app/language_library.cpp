@@ -1,10 +1,8 @@
 #include "app/language_library.h"
 
-#include <array>
-#include <cstring>
-
 #include "app/data_paths.h"
 #include "app/language_resources.h"
+#include "platform/dialog_template.h"
 #include "platform/folders.h"
 #include "platform/profile_store.h"
 
@@ -12,12 +10,6 @@ namespace tremolo {
 namespace {
 
 constexpr std::size_t kLibraryPathBufferChars = 260;
-constexpr std::array<unsigned char, 4> kExtendedTemplateStart{0x01, 0x00, 0xFF, 0xFF};
-
-bool IsExtendedTemplate(std::span<const std::byte> bytes) {
-    return bytes.size() >= kExtendedTemplateStart.size() &&
-           std::memcmp(bytes.data(), kExtendedTemplateStart.data(), kExtendedTemplateStart.size()) == 0;
-}
 
 std::u16string FolderOf(const std::u16string& file) {
     const std::size_t lastSeparator = file.rfind(kSystemPathForm.separator);
@@ -40,10 +32,10 @@ LanguageLibrary LanguageLibrary::NamedIn(const std::u16string& languageIniPath) 
     return language;
 }
 
-std::span<const std::byte> LanguageLibrary::DialogTemplate(std::uint16_t id) const noexcept {
+std::span<const std::byte> LanguageLibrary::DialogTemplate(std::uint16_t id) const {
     if (!resources_) return {};
     const auto bytes = resources_->DialogResource(id);
-    return IsExtendedTemplate(bytes) ? bytes : std::span<const std::byte>();
+    return platform::ReadDialogTemplate(bytes) ? bytes : std::span<const std::byte>();
 }
 
 void LoadLanguageLibrary() {

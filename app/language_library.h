@@ -20,9 +20,9 @@ public:
     static LanguageLibrary NamedIn(const std::u16string& languageIniPath);
 
     bool Loaded() const noexcept { return resources_ != nullptr; }
-    // Only extended templates (version 1, signature 0xFFFF) are given out:
-    // anything else leaves the caller on its built-in template.
-    std::span<const std::byte> DialogTemplate(std::uint16_t id) const noexcept;
+    // Only whole, well-formed extended templates are given out: anything
+    // else leaves the caller on its built-in template.
+    std::span<const std::byte> DialogTemplate(std::uint16_t id) const;
 
 private:
     std::unique_ptr<platform::ResourceLibrary> resources_;

@@ -75,6 +75,8 @@ TEST_F(LanguageIni, NoTemplateWithoutALibraryThatHasOne) {
         bool loads;
     } cases[] = {
         {"library without the template", BuiltLanguageLibrary(ProgramFolder(), "NoTemplate").u16string(), true},
+        {"library whose template is cut short", BuiltLanguageLibrary(ProgramFolder(), "CutTemplate").u16string(),
+         true},
         {"missing library", scratch.File("missing.dll"), false},
         {"empty value", u"", false},
         {"Language.ini itself", ini.u16string(), false},
