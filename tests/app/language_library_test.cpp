@@ -2,12 +2,12 @@
 // library without the window's template, and the ways of naming none.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "app/language_library.h"
 #include "app/language_resources.h"
 #include "platform/dialog_template.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/folded_class_names.h"
 #include "tests/support/temp_folder.h"
 #include "ui/settings_dialog_layout.h"
 
@@ -26,13 +26,6 @@ constexpr std::u16string_view kGermanTexts[] = {
     u"Static",       u"Slider1",
 };
 
-// Window classes match without regard to case, and windres writes names in
-// capitals.
-std::u16string Folded(std::u16string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](char16_t c) { return c < 128 ? std::tolower(c) : c; });
-    return name;
-}
-
 class LanguageIni : public ::testing::Test {
 protected:
     tremolo::LanguageLibrary Named(const std::u16string& libraryPath) const {
@@ -48,20 +41,21 @@ protected:
 // translates the texts; it may move and resize controls.
 TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
     const tremolo::LanguageLibrary german = Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
-    const auto read = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
-    ASSERT_TRUE(read.has_value());
+    const auto resource = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
+    ASSERT_TRUE(resource.has_value());
+    const auto read = WithClassNamesFolded(*resource);
     const auto builtIn = tremolo::ui::SettingsDialogLayout();
-    EXPECT_EQ(read->style, builtIn.style);
-    EXPECT_EQ(read->cx, builtIn.cx);
-    EXPECT_EQ(read->cy, builtIn.cy);
-    ASSERT_EQ(read->controls.size(), builtIn.controls.size());
+    EXPECT_EQ(read.style, builtIn.style);
+    EXPECT_EQ(read.cx, builtIn.cx);
+    EXPECT_EQ(read.cy, builtIn.cy);
+    ASSERT_EQ(read.controls.size(), builtIn.controls.size());
     for (std::size_t i = 0; i < builtIn.controls.size(); ++i) {
-        const auto& control = read->controls[i];
+        const auto& control = read.controls[i];
         const auto& expected = builtIn.controls[i];
         SCOPED_TRACE(expected.id);
         EXPECT_EQ(control.id, expected.id);
         EXPECT_EQ(control.windowClass.ordinal, expected.windowClass.ordinal);
-        EXPECT_EQ(Folded(control.windowClass.name), expected.windowClass.name);
+        EXPECT_EQ(control.windowClass.name, expected.windowClass.name);
         EXPECT_EQ(control.style, expected.style);
         EXPECT_EQ(control.text.name, kGermanTexts[i]);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dialog_template.h"
+#include "tests/support/folded_class_names.h"
 #include "ui/settings_dialog_layout.h"
 
 #if defined(_WIN32)
@@ -66,15 +67,6 @@ TEST(DialogTemplate, OtherFormsAreRefused) {
 }
 
 #if defined(_WIN32)
-// Class names match without regard to case, and the resource compiler
-// writes them in capitals.
-tremolo::platform::DialogTemplate WithClassNamesFolded(tremolo::platform::DialogTemplate dialog) {
-    for (auto& control : dialog.controls)
-        for (char16_t& c : control.windowClass.name)
-            if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
-    return dialog;
-}
-
 // The resource the library is built with, in its language, is the layout.
 TEST(DialogTemplate, LibraryResourceIsTheLayout) {
     HMODULE library = LoadLibraryExW(L"Tremolo.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);

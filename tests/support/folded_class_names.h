@@ -1,0 +1,13 @@
+// Window class names match without regard to case, and the resource
+// compiler writes them in capitals: templates read from resources are
+// compared with their class names in small letters.
+#pragma once
+
+#include "platform/dialog_template.h"
+
+inline tremolo::platform::DialogTemplate WithClassNamesFolded(tremolo::platform::DialogTemplate dialog) {
+    for (auto& control : dialog.controls)
+        for (char16_t& c : control.windowClass.name)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    return dialog;
+}
