@@ -10,8 +10,8 @@
 
 namespace {
 
-using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
-                                 const ChannelFields& c);
+using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
+using ChannelFunctions = ChannelFunction[2];
 
 // The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
 // Without a sample rate there is no oscillation, and the gain stays 1.
@@ -32,12 +32,16 @@ float TremoloSample(float sample, double oscillator, const EffectSettings& s, co
     return out;
 }
 
-void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s,
-                      const ChannelFields& c) {
+template <std::size_t kChannel>
+void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s) {
+    const ChannelFields& c = kChannelFields[kChannel];
     ReferenceSamples(samples, frames, base, LoadRelaxed(s.*c.frequency), s, c);
 }
 
-void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings, ChannelFunction channel) {
+constexpr ChannelFunctions kReferenceChannels = {&ReferenceChannel<0>, &ReferenceChannel<1>};
+
+void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings,
+                     const ChannelFunctions& channel) {
     const std::size_t channels = ChannelCount(block.Channels);
     if (channels > 2) return;
     // LoadPreset may reset the index from another thread meanwhile.
@@ -45,7 +49,7 @@ void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& setti
     StoreRelaxed(settings.BlockIndex, b + 1);
     const uint32_t base = b * frames;
     for (std::size_t c = 0; c < channels; ++c)
-        channel(block.Channels.First[c], frames, base, settings, kChannelFields[c]);
+        channel[c](block.Channels.First[c], frames, base, settings);
 }
 
 // Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
@@ -88,7 +92,7 @@ void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings
 }
 
 void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, &ReferenceChannel);
+    ApplyToChannels(block, frames, settings, kReferenceChannels);
 }
 
 bool KernelPathAvailable(KernelPath path) { return KernelOf(path) != nullptr; }

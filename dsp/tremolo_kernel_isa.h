@@ -8,9 +8,9 @@
 #include "dsp/tremolo_kernel_fields.h"
 
 struct LaneKernel {
-    // One channel of a block whose frame 0 is at firstPosition.
-    void (*channel)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
-                    const ChannelFields& c);
+    // Channel 0 or 1 of a block whose frame 0 is at firstPosition, each
+    // built for its own fields.
+    void (*channel[2])(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
     // The vector cosine, for testing it on its own.
     void (*cosines)(const double* x, double* result, std::size_t count);
 };

@@ -31,21 +31,21 @@ template <class L>
 
 // The phases of one vector after another. Positions are exact in doubles;
 // where there is no sample rate the phase is 0 (a quotient by 1 times a
-// frequency of 0), whose cosine 1 gives the reference's gain of exactly 1. The sample rate is loaded for every vector
-// but converted only when it changes, which it seldom does; while it stays,
-// the phases' magnitudes never decrease.
+// frequency of 0), whose cosine 1 gives the reference's gain of exactly 1.
+// The sample rate is loaded for every vector but converted only when it
+// changes, which it seldom does; while it stays, the phases' magnitudes
+// never decrease.
 template <class L>
 class Phases {
 public:
     using D = typename L::Doubles;
     Phases(uint32_t firstPosition, double frequency, const EffectSettings& s)
-        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(D{} + frequency),
-          sampleRate_(&s.SampleRate) {
-        Convert(LoadField<L>(*sampleRate_));
+        : position_(L::LaneIndices() + static_cast<double>(firstPosition)), frequency_(D{} + frequency), s_(s) {
+        Convert(LoadField<L>(s.SampleRate));
     }
 
     [[gnu::always_inline]] D operator()() {
-        const uint32_t sampleRate = LoadField<L>(*sampleRate_);
+        const uint32_t sampleRate = LoadField<L>(s_.SampleRate);
         if (sampleRate != rate_) [[unlikely]] {
             Convert(sampleRate);
             steady_ = false;
@@ -73,7 +73,7 @@ private:
 
     D position_;
     D frequency_, frequencyLanes_;
-    const uint32_t* sampleRate_;
+    const EffectSettings& s_;
     uint32_t rate_;
     D rateLanes_, reciprocalLanes_;
     bool steady_ = true;
@@ -87,82 +87,105 @@ template <class L>
     return cosine_lanes::Magnitude<L>((cosine + 1.0) * 0.5);
 }
 
-// The record's output values, loaded afresh for one vector after another
-// but spread over the lanes only when they change, which they seldom do.
+// The record's output values as loaded for one vector. They serve the
+// vectors after it for as long as the record still holds them, so that
+// each vector costs one comparison per field and no branch on the flags.
 template <class L>
-class OutputValues {
-public:
+struct OutputValues {
     using D = typename L::Doubles;
-    OutputValues(const EffectSettings& s, const ChannelFields& c)
-        : gainField_(&(s.*c.gain)), negateField_(&(s.*c.negate)), disMain_(&s.DisMain), dryOut_(&s.DryOut) {}
+    uint64_t gainBits, dryBits;
+    int32_t disMain, negate;
+    D gain, dryOut;
 
-    // Loads them for the next vector; false where one is NaN. DryOut is
-    // loaded even where DisMain leaves it unused, so that one test finds
-    // whether anything changed.
-    [[gnu::always_inline]] bool Load() {
-        const uint64_t gain = LoadBits<L>(*gainField_), dryOut = LoadBits<L>(*dryOut_);
-        dryTerm_ = LoadField<L>(*disMain_) == 0;
-        negate_ = LoadField<L>(*negateField_) != 0;
-        if (((gain ^ gainBits_) | (dryOut ^ dryBits_)) != 0) [[unlikely]]
-            Change(gain, dryOut);
-        return numbers_;
-    }
-    D Gain() const { return gainLanes_; }
-    D DryOut() const { return dryLanes_; }
-    bool DryTerm() const { return dryTerm_; }
-    bool Negate() const { return negate_; }
-
-private:
-    [[gnu::always_inline]] void Change(uint64_t gain, uint64_t dryOut) {
+    bool DryTerm() const { return disMain == 0; }
+    bool Negate() const { return negate != 0; }
+    // False where one is NaN. DryOut counts even where DisMain leaves it
+    // unused, which keeps the test simple and is as rare.
+    bool Numbers() const {
         constexpr uint64_t kMagnitude = ~(uint64_t{1} << 63), kInfinity = uint64_t{0x7FF} << 52;
-        gainBits_ = gain, dryBits_ = dryOut;
-        numbers_ = (gain & kMagnitude) <= kInfinity && (dryOut & kMagnitude) <= kInfinity;
-        gainLanes_ = D{} + __builtin_bit_cast(double, gain);
-        dryLanes_ = D{} + __builtin_bit_cast(double, dryOut);
+        return (gainBits & kMagnitude) <= kInfinity && (dryBits & kMagnitude) <= kInfinity;
     }
-
-    const double* gainField_;
-    const int32_t* negateField_;
-    const int32_t* disMain_;
-    const double* dryOut_;
-    uint64_t gainBits_ = 0, dryBits_ = 0;
-    D gainLanes_{}, dryLanes_{};
-    bool dryTerm_ = false, negate_ = false, numbers_ = true;
 };
+
+// Channel kChannel's fields, as offsets known to the compiler.
+template <int kChannel>
+inline constexpr const ChannelFields& kFieldsOf = kChannelFields[kChannel];
+
+template <class L, int kChannel>
+[[gnu::always_inline]] inline OutputValues<L> LoadOutputValues(const EffectSettings& s) {
+    constexpr const ChannelFields& c = kFieldsOf<kChannel>;
+    OutputValues<L> values;
+    values.gainBits = LoadBits<L>(s.*c.gain);
+    values.dryBits = LoadBits<L>(s.DryOut);
+    values.disMain = LoadField<L>(s.DisMain);
+    values.negate = LoadField<L>(s.*c.negate);
+    values.gain = typename L::Doubles{} + __builtin_bit_cast(double, values.gainBits);
+    values.dryOut = typename L::Doubles{} + __builtin_bit_cast(double, values.dryBits);
+    return values;
+}
+
+// Whether the record, loaded again for the next vector, still holds them.
+template <class L, int kChannel>
+[[gnu::always_inline]] inline bool StillHeld(const OutputValues<L>& values, const EffectSettings& s) {
+    constexpr const ChannelFields& c = kFieldsOf<kChannel>;
+    return LoadBits<L>(s.*c.gain) == values.gainBits && LoadBits<L>(s.DryOut) == values.dryBits &&
+           LoadField<L>(s.DisMain) == values.disMain && LoadField<L>(s.*c.negate) == values.negate;
+}
 
 // count samples (a whole vector but at the end of a block) times their
 // oscillator's gains g, with the dry share and the negation.
 template <class L>
 [[gnu::always_inline]] inline void OutputLanes(float* samples, uint32_t count, typename L::Doubles g,
-                                               const OutputValues<L>& values) {
+                                               const OutputValues<L>& values, bool dryTerm, bool negate) {
     using D = typename L::Doubles;
     using F = typename L::Floats;
     F in{};  // a short vector is padded
     __builtin_memcpy(&in, samples, count * sizeof(float));
     const D x = L::ToDoubles(in);
     const D h = g * x;
-    const D gain = values.Gain();
-    const D y = values.DryTerm() ? gain * h + values.DryOut() * x : gain * h;
+    const D y = dryTerm ? values.gain * h + values.dryOut * x : values.gain * h;
     F out = L::ToFloats(y);
-    if (values.Negate()) out = L::ToFloats(L::ToDoubles(out) * -1.0);
+    if (negate) out = L::ToFloats(L::ToDoubles(out) * -1.0);
     __builtin_memcpy(samples, &out, count * sizeof(float));
 }
 
-// The output of the whole vectors of a chunk but those in `reference`, to
-// which it adds those whose parameters are NaN.
-template <class L, bool kSomeForReference>
-cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
-                                      cosine_lanes::VectorSet reference, OutputValues<L>& values) {
-    OutputValues<L> local = values;  // a copy the compiler keeps in registers
+// Whole vectors from `first`, for which values were loaded, on to the
+// first whose values differ or to `vectors`, where it returns.
+template <class L, int kChannel, bool kDryTerm, bool kNegate>
+[[gnu::noinline]] uint32_t OutputRun(float* samples, uint32_t first, uint32_t vectors,
+                                     const typename L::Doubles* oscillator, const OutputValues<L>& held,
+                                     const EffectSettings& s) {
+    const OutputValues<L> values = held;  // a copy the compiler keeps in registers
+    const auto output = [&](uint32_t v) __attribute__((always_inline)) {
+        OutputLanes<L>(samples + v * L::kWidth, L::kWidth, GainOf<L>(oscillator[v]), values, kDryTerm, kNegate);
+    };
+    output(first);
+    uint32_t v = first + 1;
 #pragma GCC unroll 4
-    for (uint32_t v = 0; v < vectors; ++v, samples += L::kWidth) {
-        if (!local.Load()) [[unlikely]]
-            reference |= cosine_lanes::VectorBit(v);
-        else if (!kSomeForReference || (reference >> v & 1) == 0)
-            OutputLanes<L>(samples, L::kWidth, GainOf<L>(oscillator[v]), local);
+    for (; v < vectors && StillHeld<L, kChannel>(values, s); ++v) output(v);
+    return v;
+}
+
+// The output of a chunk's whole vectors. Returns the vectors whose values
+// are NaN, left untouched for the reference code.
+template <class L, int kChannel>
+cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
+                                      const EffectSettings& s) {
+    using Run = uint32_t (*)(float*, uint32_t, uint32_t, const typename L::Doubles*, const OutputValues<L>&,
+                             const EffectSettings&);
+    static constexpr Run kRuns[2][2] = {
+        {&OutputRun<L, kChannel, false, false>, &OutputRun<L, kChannel, false, true>},
+        {&OutputRun<L, kChannel, true, false>, &OutputRun<L, kChannel, true, true>},
+    };
+    cosine_lanes::VectorSet notNumbers = 0;
+    for (uint32_t v = 0; v < vectors;) {
+        const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
+        if (values.Numbers()) [[likely]]
+            v = kRuns[values.DryTerm()][values.Negate()](samples, v, vectors, oscillator, values, s);
+        else
+            notNumbers |= cosine_lanes::VectorBit(v++);
     }
-    values = local;
-    return reference;
+    return notNumbers;
 }
 
 // Up to kChunkVectors vectors of a channel, each stage (phases, their
@@ -174,12 +197,11 @@ cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const ty
 // Which of two NaN operands an instruction passes on depends on the order
 // in which the compiler placed them, and that differs between the vector
 // code and the reference loop. Vectors where a NaN oscillator or parameter
-// could meet a NaN sample therefore take the reference code itself.
-template <class L>
-void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency, const EffectSettings& s,
-                  const ChannelFields& c) {
+// could meet a NaN sample therefore take the reference code itself, from
+// the samples as they came.
+template <class L, int kChannel>
+void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency, const EffectSettings& s) {
     Phases<L> arguments(firstPosition, frequency, s);
-    OutputValues<L> values(s, c);
     using D = typename L::Doubles;
     constexpr uint32_t kWidth = L::kWidth;
     const uint32_t whole = count / kWidth, vectors = (count + kWidth - 1) / kWidth;
@@ -197,47 +219,52 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
                                     [&oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
                                         oscillator[v] = cosine;
                                     });
-    reference = reference == 0 ? OutputVectors<L, false>(samples, whole, oscillator, reference, values)
-                               : OutputVectors<L, true>(samples, whole, oscillator, reference, values);
+    // Every vector is output, and those for the reference code put back.
+    float input[cosine_lanes::kChunkVectors * kWidth];
+    const bool kept = reference != 0;
+    if (kept) [[unlikely]]
+        __builtin_memcpy(input, samples, count * sizeof(float));
+    reference |= OutputVectors<L, kChannel>(samples, whole, oscillator, s);
     if (whole < vectors) {
-        if (!values.Load()) reference |= cosine_lanes::VectorBit(whole);
+        const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
+        if (!values.Numbers()) reference |= cosine_lanes::VectorBit(whole);
         if ((reference >> whole & 1) == 0)
-            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values);
+            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values,
+                           values.DryTerm(), values.Negate());
     }
-    for (; reference != 0; reference &= reference - 1) {
-        const uint32_t done = cosine_lanes::FirstVector(reference) * kWidth;
-        ReferenceSamples(samples + done, count - done < kWidth ? count - done : kWidth, firstPosition + done,
-                         frequency, s, c);
+    for (cosine_lanes::VectorSet left = reference; left != 0; left &= left - 1) {
+        const uint32_t done = cosine_lanes::FirstVector(left) * kWidth;
+        const uint32_t n = count - done < kWidth ? count - done : kWidth;
+        if (kept) __builtin_memcpy(samples + done, input + done, n * sizeof(float));
+        ReferenceSamples(samples + done, n, firstPosition + done, frequency, s, kFieldsOf<kChannel>);
     }
 }
 
-template <class L>
-void TremoloSpan(float* samples, uint32_t frames, uint32_t firstPosition, double frequency, const EffectSettings& s,
-                 const ChannelFields& c) {
+template <class L, int kChannel>
+void TremoloSpan(float* samples, uint32_t frames, uint32_t firstPosition, double frequency, const EffectSettings& s) {
     constexpr uint32_t kChunk = cosine_lanes::kChunkVectors * L::kWidth;
     for (uint32_t done = 0; done < frames; done += kChunk)
-        TremoloChunk<L>(samples + done, frames - done < kChunk ? frames - done : kChunk, firstPosition + done,
-                        frequency, s, c);
+        TremoloChunk<L, kChannel>(samples + done, frames - done < kChunk ? frames - done : kChunk,
+                                  firstPosition + done, frequency, s);
 }
 
 // Positions restart from 0 after 2^32 - 1, so a block that runs past it is
 // processed in two spans.
-template <class L>
-void TremoloChannel(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s,
-                    const ChannelFields& c) {
-    const double frequency = LoadField<L>(s.*c.frequency);
+template <class L, int kChannel>
+void TremoloChannel(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s) {
+    const double frequency = LoadField<L>(s.*kFieldsOf<kChannel>.frequency);
     const uint32_t beforeWrap = 0u - firstPosition;
     if (firstPosition != 0 && beforeWrap < frames) {
-        TremoloSpan<L>(samples, beforeWrap, firstPosition, frequency, s, c);
-        TremoloSpan<L>(samples + beforeWrap, frames - beforeWrap, 0, frequency, s, c);
+        TremoloSpan<L, kChannel>(samples, beforeWrap, firstPosition, frequency, s);
+        TremoloSpan<L, kChannel>(samples + beforeWrap, frames - beforeWrap, 0, frequency, s);
     } else {
-        TremoloSpan<L>(samples, frames, firstPosition, frequency, s, c);
+        TremoloSpan<L, kChannel>(samples, frames, firstPosition, frequency, s);
     }
 }
 
 template <class L>
 constexpr LaneKernel KernelOf() {
-    return {&TremoloChannel<L>, &cosine_lanes::CosineEach<L>};
+    return {{&TremoloChannel<L, 0>, &TremoloChannel<L, 1>}, &cosine_lanes::CosineEach<L>};
 }
 
 }  // namespace tremolo_lanes
