@@ -140,38 +140,66 @@ VectorSet ReduceLargeVectors(const Doubles<L>* x, VectorSet mask, ReducedChunk<L
     return mask & ~uniform;
 }
 
+// Below which a remainder's magnitude shows that the reduction, after one
+// piece of pi/2 or (kTwoPieces) two, has cancelled leading bits of x
+// (CancelledBelow), for x of the given binade.
+template <bool kTwoPieces>
+inline constexpr double kCancellationScale = kTwoPieces ? 0x1p-49 : 0x1p-16;
+
 // The reduction of a whole vector without a branch, as MediumRemains does it
 // where it subtracts one piece of pi/2 (kTwoPieces false) or, from 2^16 on,
-// two. Returns by sign bit the lanes that MediumRemains would take further,
-// or, unless kInRange says that none does, that lie outside the range.
+// two, for n the lanes' quadrants and `cancelled` the lanes' limit of
+// cancellation. Returns by sign bit the lanes that MediumRemains would take
+// further, or, unless kInRange says that none does, that lie outside the
+// range.
 template <class L, bool kTwoPieces, bool kInRange>
-[[gnu::always_inline]] inline auto QuickRemains(Doubles<L> a, Doubles<L> n, Remains<L>& remains) {
+[[gnu::always_inline]] inline auto QuickRemains(Doubles<L> a, Doubles<L> n, Doubles<L> cancelled,
+                                                Remains<L>& remains) {
     Remainder<L> rest = FirstPiece<L>(a, n);
     if constexpr (kTwoPieces) rest = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
     remains = RemainsOf<L>(rest);
-    const auto further = CancelledBelow<L>(a, rest.hi, kTwoPieces ? 0x1p-49 : 0x1p-16);
+    const auto further = Magnitude<L>(rest.hi) < cancelled;
     if constexpr (kInRange) return further;
     const auto inRange = kTwoPieces ? (a >= kAlwaysSecondPiece) & (a < kMediumLimit) : a < kMediumLimit;
     return further | ~inRange;
 }
 
-// An argument's quadrant, the first step of its reduction, which callers
-// take with the argument where that keeps dependency chains short.
+// An argument's quadrant, the first step of its reduction.
 template <class L>
 [[gnu::always_inline]] inline Bits<L> QuadrantOf(Doubles<L> x) {
     return BitsOf<L>(ShiftedQuadrants<L>(Magnitude<L>(x)));
 }
 
-// For the common cases what remains of every argument. Returns the vectors
-// left to others, one bit each.
-template <class L, bool kTwoPieces, bool kInRange>
-[[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors, ReducedChunk<L>& chunk) {
+// Each vector's own quadrants, put in the chunk, and its lanes' binades.
+template <class L, bool kTwoPieces>
+struct OwnQuadrants {
+    const ReducedChunk<L>& chunk;
+    [[gnu::always_inline]] Doubles<L> N(uint32_t v) const { return DoublesOf<L>(chunk.quadrant[v]) - kRoundShift; }
+    [[gnu::always_inline]] Doubles<L> Cancelled(Doubles<L> a) const {
+        return Binade<L>(a) * kCancellationScale<kTwoPieces>;
+    }
+};
+
+// One quadrant and one binade for every lane of the chunk.
+template <class L>
+struct SharedQuadrant {
+    Doubles<L> n, cancelled;
+    [[gnu::always_inline]] Doubles<L> N(uint32_t) const { return n; }
+    [[gnu::always_inline]] Doubles<L> Cancelled(Doubles<L>) const { return cancelled; }
+};
+
+// For the common cases what remains of every argument, the quadrants as
+// Quadrants gives them. Returns the vectors left to others, one bit each.
+template <class L, bool kTwoPieces, bool kInRange, class Quadrants>
+[[gnu::always_inline]] inline VectorSet QuickReductions(const Doubles<L>* x, uint32_t vectors,
+                                                        const Quadrants& quadrants, ReducedChunk<L>& chunk) {
     VectorSet left = 0;
 #pragma GCC unroll 4
     for (uint32_t v = 0; v < vectors; ++v) {
         Remains<L> r;
-        const Doubles<L> n = DoublesOf<L>(chunk.quadrant[v]) - kRoundShift;
-        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(Magnitude<L>(x[v]), n, r))) [[unlikely]] {
+        const Doubles<L> a = Magnitude<L>(x[v]);
+        if (L::Any(QuickRemains<L, kTwoPieces, kInRange>(a, quadrants.N(v), quadrants.Cancelled(a), r)))
+            [[unlikely]] {
             // A branch, which is cheaper here than the compiler's flag arithmetic.
             __asm__ volatile("");
             left |= VectorBit(v);
@@ -179,6 +207,40 @@ template <class L, bool kTwoPieces, bool kInRange>
         chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
     return left;
+}
+
+template <class L, bool kInRange>
+VectorSet QuickReductionsOfOwnQuadrants(const Doubles<L>* x, uint32_t vectors, bool twoPieces,
+                                        ReducedChunk<L>& chunk) {
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) chunk.quadrant[v] = QuadrantOf<L>(x[v]);
+    return twoPieces ? QuickReductions<L, true, kInRange>(x, vectors, OwnQuadrants<L, true>{chunk}, chunk)
+                     : QuickReductions<L, false, kInRange>(x, vectors, OwnQuadrants<L, false>{chunk}, chunk);
+}
+
+// Whether magnitudes a <= b share their quadrant and their binade, so that
+// every magnitude between does too.
+inline bool ShareQuadrantAndBinade(double a, double b) {
+    const auto bitsOf = [](double x) { return __builtin_bit_cast(uint64_t, x); };
+    return bitsOf(a * kTwoOverPi + kRoundShift) == bitsOf(b * kTwoOverPi + kRoundShift) &&
+           ((bitsOf(a) ^ bitsOf(b)) & kExponentBits) == 0;
+}
+
+// Where the magnitudes never decrease and the first and last lanes share
+// their quadrant and binade, every lane does: one quadrant, one limit of
+// cancellation and later one polynomial serve the chunk.
+template <class L>
+VectorSet QuickReductionsOfSharedQuadrant(const Doubles<L>* x, uint32_t vectors, bool twoPieces,
+                                          ReducedChunk<L>& chunk) {
+    const Doubles<L> first = Magnitude<L>(x[0]);
+    const Doubles<L> shifted = ShiftedQuadrants<L>(first);
+    chunk.quadrant[0] = Bits<L>{} + BitsOf<L>(shifted)[0];  // the others only where they are needed
+    chunk.oneQuadrant = true;
+    const Doubles<L> n = Doubles<L>{} + (shifted[0] - kRoundShift), binade = Doubles<L>{} + Binade<L>(first)[0];
+    return twoPieces
+               ? QuickReductions<L, true, true>(x, vectors, SharedQuadrant<L>{n, binade * kCancellationScale<true>}, chunk)
+               : QuickReductions<L, false, true>(x, vectors, SharedQuadrant<L>{n, binade * kCancellationScale<false>},
+                                                 chunk);
 }
 
 // Whether the first lane and the last have one quadrant, which for
@@ -190,28 +252,34 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
 }
 
 // The cosines' arguments for up to kChunkVectors vectors, reduced into the
-// chunk, into which the caller has put QuadrantOf each. A first pass takes
-// the common cases on its own, in one of two forms chosen by the first
-// vector; those it leaves take MediumRemains or the large reduction, and the
-// rest Cosine lane by lane. monotone: the magnitudes never decrease from
-// lane to lane, so the first vector and the last lane tell the range of all
-// (where a NaN or infinite phase comes, the last lane is one). Returns the
-// vectors that were not all finite, one bit each.
+// chunk with their quadrants. A first pass takes the common cases on its
+// own, in one of several forms chosen by the first and the last lane;
+// those it leaves take MediumRemains or the large reduction, and the rest
+// Cosine lane by lane. monotone: the magnitudes never decrease from lane to
+// lane, so the first vector and the last lane tell the range of all (where
+// a NaN or infinite phase comes, the last lane is one). Returns the vectors
+// that were not all finite, one bit each.
 template <class L>
 VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
-    const bool inRange = monotone && __builtin_fabs(x[vectors - 1][L::kWidth - 1]) < kMediumLimit;
-    const VectorSet left = twoPieces ? inRange ? QuickReductions<L, true, true>(x, vectors, chunk)
-                                              : QuickReductions<L, true, false>(x, vectors, chunk)
-                          : inRange ? QuickReductions<L, false, true>(x, vectors, chunk)
-                                    : QuickReductions<L, false, false>(x, vectors, chunk);
-    chunk.oneQuadrant = monotone && OneQuadrant<L>(chunk, vectors);
+    const double last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
+    const bool inRange = monotone && last < kMediumLimit;
+    VectorSet left;
+    const bool shared = inRange && ShareQuadrantAndBinade(__builtin_fabs(x[0][0]), last);
+    if (shared) {
+        left = QuickReductionsOfSharedQuadrant<L>(x, vectors, twoPieces, chunk);
+    } else {
+        left = inRange ? QuickReductionsOfOwnQuadrants<L, true>(x, vectors, twoPieces, chunk)
+                       : QuickReductionsOfOwnQuadrants<L, false>(x, vectors, twoPieces, chunk);
+        chunk.oneQuadrant = monotone && OneQuadrant<L>(chunk, vectors);
+    }
     if (left == 0) [[likely]]
         return 0;
     VectorSet large = 0, notFinite = 0;
     for (VectorSet m = left; m != 0; m &= m - 1) {
         const uint32_t v = FirstVector(m);
         const Doubles<L> a = Magnitude<L>(x[v]);
+        if (shared) chunk.quadrant[v] = chunk.quadrant[0];
         if (L::All(a < kMediumLimit)) {
             const Remains<L> r = MediumRemains<L>(a, DoublesOf<L>(chunk.quadrant[v]) - kRoundShift);
             chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
@@ -305,7 +373,6 @@ void CosineEach(const double* x, double* result, std::size_t count) {
         __builtin_memcpy(chunk, x + i, n * sizeof(double));
         const auto vectors = static_cast<uint32_t>((n + L::kWidth - 1) / L::kWidth);
         ReducedChunk<L> reduced;
-        for (uint32_t v = 0; v < vectors; ++v) reduced.quadrant[v] = QuadrantOf<L>(chunk[v]);
         ReduceChunk<L>(chunk, vectors, false, reduced);
         CosinesOfChunk<L>(chunk, vectors, reduced,
                           [&chunk](uint32_t v, D cosine) __attribute__((always_inline)) { chunk[v] = cosine; });

@@ -208,10 +208,7 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
     D oscillator[cosine_lanes::kChunkVectors];
     cosine_lanes::ReducedChunk<L> reduced;
 #pragma GCC unroll 4
-    for (uint32_t v = 0; v < vectors; ++v) {
-        oscillator[v] = arguments();
-        reduced.quadrant[v] = cosine_lanes::QuadrantOf<L>(oscillator[v]);
-    }
+    for (uint32_t v = 0; v < vectors; ++v) oscillator[v] = arguments();
     // A phase that is not finite has a NaN cosine.
     cosine_lanes::VectorSet reference =
         cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
