@@ -362,18 +362,30 @@ void CosinesOfChunk(const Doubles<L>* x, uint32_t vectors, const ReducedChunk<L>
             [](D hi, D lo, const P& p) __attribute__((always_inline)) { return SineSums<L>(hi, lo, p); }, consume);
 }
 
-// Cosine of count doubles, in chunks of whole vectors and a padded last one.
+// Whether the magnitudes of count doubles never decrease.
+inline bool NeverDecreasing(const double* x, std::size_t count) {
+    for (std::size_t i = 1; i < count; ++i)
+        if (!(__builtin_fabs(x[i - 1]) <= __builtin_fabs(x[i]))) return false;
+    return true;
+}
+
+// Cosine of count doubles, in chunks of whole vectors and a last one padded
+// with its last argument. Chunks whose magnitudes never decrease, as the
+// kernel's phases do, take the paths that rely on it.
 template <class L>
 void CosineEach(const double* x, double* result, std::size_t count) {
     using D = typename L::Doubles;
     constexpr std::size_t kChunk = kChunkVectors * L::kWidth;
     for (std::size_t i = 0; i < count; i += kChunk) {
         const std::size_t n = count - i < kChunk ? count - i : kChunk;
-        D chunk[kChunkVectors]{};
-        __builtin_memcpy(chunk, x + i, n * sizeof(double));
         const auto vectors = static_cast<uint32_t>((n + L::kWidth - 1) / L::kWidth);
+        double lanes[kChunk];
+        __builtin_memcpy(lanes, x + i, n * sizeof(double));
+        for (std::size_t k = n; k < vectors * std::size_t{L::kWidth}; ++k) lanes[k] = x[i + n - 1];
+        D chunk[kChunkVectors];
+        __builtin_memcpy(chunk, lanes, vectors * sizeof(D));
         ReducedChunk<L> reduced;
-        ReduceChunk<L>(chunk, vectors, false, reduced);
+        ReduceChunk<L>(chunk, vectors, NeverDecreasing(x + i, n), reduced);
         CosinesOfChunk<L>(chunk, vectors, reduced,
                           [&chunk](uint32_t v, D cosine) __attribute__((always_inline)) { chunk[v] = cosine; });
         __builtin_memcpy(result + i, chunk, n * sizeof(double));

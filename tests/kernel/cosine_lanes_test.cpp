@@ -148,6 +148,33 @@ TEST_P(CosineLanes, CountsThatAreNotWholeVectors) {
     }
 }
 
+// Arguments in order, as a channel's phases come: whole chunks of them in one
+// quadrant and binade, around a multiple of pi/2 where the reduction
+// cancels (with one piece of pi/2 and, from 2^16 on, two), and across the
+// edges of quadrants and binades.
+Arguments InOrder(std::mt19937_64& random) {
+    Arguments out;
+    const auto appendRun = [&out](double from, double to) {
+        constexpr int kRun = 1024;
+        for (int k = 0; k < kRun; ++k) out.push_back(from + (to - from) * k / (kRun - 1));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const double multiple = double(1 + random() % (1u << 19)) * kPiOver2;
+        const double reach = std::ldexp(1.0, std::ilogb(multiple) - 16);
+        appendRun(multiple - 3 * reach, multiple + 3 * reach);
+        appendRun(multiple + 0.3, multiple + 1.3);  // across the next quadrant's edge
+    }
+    for (int e = -3; e < 21; ++e) appendRun(std::ldexp(0.999, e), std::ldexp(1.001, e));
+    return out;
+}
+
+TEST_P(CosineLanes, SameBitsForArgumentsInOrder) {
+    std::mt19937_64 random(99);
+    const Arguments x = InOrder(random);
+    ASSERT_TRUE(std::is_sorted(x.begin(), x.begin() + 1024));
+    ExpectSameBitsAsCosine(GetParam(), x);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, CosineLanes, testing::ValuesIn(kKernelPaths), PathName);
 
 }  // namespace
