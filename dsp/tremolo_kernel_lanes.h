@@ -156,14 +156,14 @@ template <class L, int kChannel, bool kDryTerm, bool kNegate>
                                      const typename L::Doubles* oscillator, const OutputValues<L>& held,
                                      const EffectSettings& s) {
     const OutputValues<L> values = held;  // a copy the compiler keeps in registers
-    const auto output = [&](uint32_t v) __attribute__((always_inline)) {
-        OutputLanes<L>(samples + v * L::kWidth, L::kWidth, GainOf<L>(oscillator[v]), values, kDryTerm, kNegate);
-    };
-    output(first);
-    uint32_t v = first + 1;
-#pragma GCC unroll 4
-    for (; v < vectors && StillHeld<L, kChannel>(values, s); ++v) output(v);
-    return v;
+    const typename L::Doubles *gains = oscillator + first, *const end = oscillator + vectors;
+    float* out = samples + first * L::kWidth;
+    do {
+        OutputLanes<L>(out, L::kWidth, GainOf<L>(*gains), values, kDryTerm, kNegate);
+        out += L::kWidth;
+        ++gains;
+    } while (gains != end && StillHeld<L, kChannel>(values, s));
+    return static_cast<uint32_t>(gains - oscillator);
 }
 
 // The output of a chunk's whole vectors. Returns the vectors whose values
