@@ -15,6 +15,10 @@ work=$build/host-io
 mkdir -p "$work"
 [ -f "$work/in.wav" ] || "$build/bin/make-long-wav" "$work/in.wav" 600
 host=$build/bin/tremolo-host
+# Each run starts with no output in place and nothing left for the disk to
+# write: otherwise each run pays for the last one's, and the later command
+# pays more as the disk falls behind.
 hyperfine --warmup 2 --runs "${RUNS:-10}" --export-markdown "$work/results.md" \
+  --prepare "rm -f $work/copy.wav $work/out.wav; sync" \
   -n "dry run" "$host process --dry-run $work/in.wav $work/copy.wav" \
   -n "process" "$host process $work/in.wav $work/out.wav"
