@@ -10,7 +10,6 @@
 
 namespace {
 
-using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
 using ChannelFunctions = ChannelFunction[2];
 
 // The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
@@ -85,7 +84,6 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
         samples[j] = TremoloSample(samples[j], g, s, c);
     }
 }
-
 
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
     ApplyToChannels(block, frames, settings, BestKernel().channel);

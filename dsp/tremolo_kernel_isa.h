@@ -7,10 +7,12 @@
 
 #include "dsp/tremolo_kernel_fields.h"
 
+// One channel of a block whose frame 0 is at firstPosition.
+using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
+
 struct LaneKernel {
-    // Channel 0 or 1 of a block whose frame 0 is at firstPosition, each
-    // built for its own fields.
-    void (*channel[2])(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
+    // Channel 0 and channel 1, each built for its own fields.
+    ChannelFunction channel[2];
     // The vector cosine, for testing it on its own.
     void (*cosines)(const double* x, double* result, std::size_t count);
 };
