@@ -1,21 +1,35 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <new>
 #include <set>
+#include <string_view>
 
 #include "tests/xmltree/tree_fixture.h"
 
 namespace {
 
+std::u16string Wide(std::string_view name) { return std::u16string(name.begin(), name.end()); }
+
 class TreeLinks : public TreeTest {
 protected:
     enXml* ParentOf(const Names& names) {
         enXml* parent = NewElement(u"Parent");
-        for (const std::string& name : names) parent->CreateChild(std::u16string(name.begin(), name.end()).c_str());
+        for (const std::string& name : names) parent->CreateChild(Wide(name).c_str());
         return parent;
     }
+};
+
+// A child taken from each place in a list, and the list it leaves.
+const struct {
+    Names list;
+    const char* taken;
+    Names rest;
+} kChildTaken[] = {
+    {{"a", "b", "c"}, "a", {"b", "c"}},
+    {{"a", "b", "c"}, "b", {"a", "c"}},
+    {{"a", "b", "c"}, "c", {"a", "b"}},
+    {{"a"}, "a", {}},
 };
 
 TEST_F(TreeLinks, AddChildLinksBehindAfterOrAtTheEnd) {
@@ -33,7 +47,7 @@ TEST_F(TreeLinks, AddChildLinksBehindAfterOrAtTheEnd) {
         SCOPED_TRACE(c.after ? c.after : "null");
         enXml* parent = ParentOf({"a", "b", "c"});
         enXml* stranger = NewElement(u"stranger");
-        const std::u16string after = c.after ? std::u16string(c.after, c.after + std::strlen(c.after)) : u"";
+        const std::u16string after = c.after ? Wide(c.after) : u"";
         coTree* afterNode = !c.after ? nullptr : after == u"stranger" ? &stranger->node : &parent->FindChild(after.c_str())->node;
         enXml* d = NewElement(u"d");
         parent->node.AddChild(&d->node, afterNode);
@@ -55,24 +69,14 @@ TEST_F(TreeLinks, AddChildIntoAnEmptyListMakesTheOnlyChild) {
 }
 
 TEST_F(TreeLinks, AddChildMovesANodeFromItsParent) {
-    const struct {
-        Names old;
-        const char* moved;
-        Names oldAfter;
-    } cases[] = {
-        {{"a", "b", "c"}, "a", {"b", "c"}},
-        {{"a", "b", "c"}, "b", {"a", "c"}},
-        {{"a", "b", "c"}, "c", {"a", "b"}},
-        {{"a"}, "a", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.moved);
-        enXml* oldParent = ParentOf(c.old);
+    for (const auto& c : kChildTaken) {
+        SCOPED_TRACE(c.taken);
+        enXml* oldParent = ParentOf(c.list);
         enXml* newParent = ParentOf({"x", "y"});
-        enXml* moved = oldParent->FindChild(std::u16string(c.moved, c.moved + 1).c_str());
+        enXml* moved = oldParent->FindChild(Wide(c.taken).c_str());
         newParent->node.AddChild(&moved->node, &newParent->FindChild(u"x")->node);
-        EXPECT_EQ(ChildNames(oldParent), c.oldAfter);
-        EXPECT_EQ(ChildNames(newParent), (Names{"x", c.moved, "y"}));
+        EXPECT_EQ(ChildNames(oldParent), c.rest);
+        EXPECT_EQ(ChildNames(newParent), (Names{"x", c.taken, "y"}));
     }
 }
 
@@ -99,23 +103,13 @@ TEST_F(TreeLinks, AddChildRefusesNullAndCycles) {
 }
 
 TEST_F(TreeLinks, RemoveChildClosesTheGap) {
-    const struct {
-        Names before;
-        const char* removed;
-        Names after;
-    } cases[] = {
-        {{"a", "b", "c"}, "a", {"b", "c"}},
-        {{"a", "b", "c"}, "b", {"a", "c"}},
-        {{"a", "b", "c"}, "c", {"a", "b"}},
-        {{"a"}, "a", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.removed);
-        enXml* parent = ParentOf(c.before);
-        enXml* removed = parent->FindChild(std::u16string(c.removed, c.removed + 1).c_str());
+    for (const auto& c : kChildTaken) {
+        SCOPED_TRACE(c.taken);
+        enXml* parent = ParentOf(c.list);
+        enXml* removed = parent->FindChild(Wide(c.taken).c_str());
         parent->node.RemoveChild(&removed->node);
-        EXPECT_EQ(ChildNames(parent), c.after);
-        EXPECT_EQ(parent->node.firstChild == nullptr, c.after.empty());
+        EXPECT_EQ(ChildNames(parent), c.rest);
+        EXPECT_EQ(parent->node.firstChild == nullptr, c.rest.empty());
         EXPECT_EQ(removed->node.parent, nullptr);
         EXPECT_EQ(removed->node.nextSibling, nullptr);
         Destroy(removed);
