@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugin/host_contract.h"
+#include "plugin/tremolo_parameters.h"
 
 // An effect instance and a preset's value set at once. The host only holds
 // the pointer; the settings window writes the parameter fields from its own
@@ -71,32 +72,66 @@ static_assert(offsetof(EffectSettings, SampleRate) == 60);
 
 // How a parameter is held in a preset store.
 enum class StoredForm {
-    Hundredths,  // a double kept as value x 100, truncated
-    Flag,        // an integer flag kept as its 32 bits
+    Hundredths = TREMOLO_STORED_HUNDREDTHS,  // a double kept as value x 100, truncated
+    Flag = TREMOLO_STORED_FLAG,              // an integer flag kept as its 32 bits
 };
 
+// One row of the parameter table: the published description
+// (plugin/tremolo_parameters.h) with the record field it stands for.
 struct ParameterDescriptor {
     const char16_t* key;
     StoredForm form;
     uint32_t defaultStored;
     double EffectSettings::*realField;     // for StoredForm::Hundredths
     int32_t EffectSettings::*flagField;    // for StoredForm::Flag
+    const TremoloParameterInfo* info;      // kind, label, description
+
+    constexpr const TremoloKindInfo& kind() const { return TremoloKinds[info->kind]; }
 };
 
-inline constexpr std::size_t kParameterCount = 9;
+inline constexpr std::size_t kParameterCount = TREMOLO_PARAMETER_COUNT;
+
+namespace detail {
+constexpr double EffectSettings::*RealField(double EffectSettings::*field) { return field; }
+constexpr double EffectSettings::*RealField(int32_t EffectSettings::*) { return nullptr; }
+constexpr int32_t EffectSettings::*FlagField(double EffectSettings::*) { return nullptr; }
+constexpr int32_t EffectSettings::*FlagField(int32_t EffectSettings::*field) { return field; }
+
+template <std::size_t... I>
+constexpr auto ParameterTable(std::index_sequence<I...>) {
+    constexpr double EffectSettings::*realFields[] = {
+#define TREMOLO_REAL_FIELD_(key, kind, defaultStored, label, description) RealField(&EffectSettings::key),
+        TREMOLO_PARAMETER_ROWS(TREMOLO_REAL_FIELD_)
+#undef TREMOLO_REAL_FIELD_
+    };
+    constexpr int32_t EffectSettings::*flagFields[] = {
+#define TREMOLO_FLAG_FIELD_(key, kind, defaultStored, label, description) FlagField(&EffectSettings::key),
+        TREMOLO_PARAMETER_ROWS(TREMOLO_FLAG_FIELD_)
+#undef TREMOLO_FLAG_FIELD_
+    };
+    constexpr const char16_t* keys[] = {
+#define TREMOLO_WIDE_KEY_(key, kind, defaultStored, label, description) u"" #key,
+        TREMOLO_PARAMETER_ROWS(TREMOLO_WIDE_KEY_)
+#undef TREMOLO_WIDE_KEY_
+    };
+    return std::array<ParameterDescriptor, sizeof...(I)>{{
+        {keys[I], static_cast<StoredForm>(TremoloKinds[TremoloParameters[I].kind].storedForm),
+         TremoloParameters[I].defaultStored, realFields[I], flagFields[I], &TremoloParameters[I]}...}};
+}
+}  // namespace detail
 
 // Presets hold the parameters in this order, which differs from the record's.
-inline constexpr std::array<ParameterDescriptor, kParameterCount> kParameterTable{{
-    {u"DryOut", StoredForm::Hundredths, 50, &EffectSettings::DryOut, nullptr},
-    {u"VolL", StoredForm::Hundredths, 80, &EffectSettings::VolL, nullptr},
-    {u"VolR", StoredForm::Hundredths, 80, &EffectSettings::VolR, nullptr},
-    {u"LFrec", StoredForm::Hundredths, 900, &EffectSettings::LFrec, nullptr},
-    {u"RFrec", StoredForm::Hundredths, 900, &EffectSettings::RFrec, nullptr},
-    {u"InvertL", StoredForm::Flag, 0, nullptr, &EffectSettings::InvertL},
-    {u"InvertR", StoredForm::Flag, 0, nullptr, &EffectSettings::InvertR},
-    {u"DisMain", StoredForm::Flag, 0, nullptr, &EffectSettings::DisMain},
-    {u"LockCh", StoredForm::Flag, 0, nullptr, &EffectSettings::LockCh},
-}};
+inline constexpr std::array<ParameterDescriptor, kParameterCount> kParameterTable =
+    detail::ParameterTable(std::make_index_sequence<kParameterCount>{});
+
+// A row's kind must name the stored form its record field can hold.
+static_assert([] {
+    for (const ParameterDescriptor& p : kParameterTable)
+        if ((p.realField != nullptr) != (p.form == StoredForm::Hundredths) ||
+            (p.flagField != nullptr) != (p.form == StoredForm::Flag))
+            return false;
+    return true;
+}());
 
 // The nine values in their stored form, in table order.
 using StoredValues = std::array<uint32_t, kParameterCount>;

@@ -6,6 +6,9 @@
 
 #include "plugin/effect_settings.h"
 
+extern "C" const TremoloParameterInfo* ParametersSeenFromC(void);
+extern "C" const TremoloKindInfo* KindsSeenFromC(void);
+
 namespace {
 
 TEST(ParameterTable, KeysAndDefaultsInPresetOrder) {
@@ -18,6 +21,54 @@ TEST(ParameterTable, KeysAndDefaultsInPresetOrder) {
     }
     EXPECT_EQ(DefaultStoredValues(), defaults);
     EXPECT_EQ(std::u16string(ParameterTypes), u"DWORD DWORD DWORD DWORD DWORD DWORD DWORD DWORD DWORD");
+}
+
+TEST(ParameterTable, KindsGiveFormsRangesAndUnits) {
+    const struct {
+        const char* key;
+        StoredForm form;
+        double minimum, maximum;
+        std::string unit;
+    } cases[] = {
+        {"DryOut", StoredForm::Hundredths, 0.0, 1.0, "%"},   {"VolL", StoredForm::Hundredths, 0.0, 1.0, "%"},
+        {"VolR", StoredForm::Hundredths, 0.0, 1.0, "%"},     {"LFrec", StoredForm::Hundredths, 0.1, 100.0, "Hz"},
+        {"RFrec", StoredForm::Hundredths, 0.1, 100.0, "Hz"}, {"InvertL", StoredForm::Flag, 0.0, 1.0, ""},
+        {"InvertR", StoredForm::Flag, 0.0, 1.0, ""},         {"DisMain", StoredForm::Flag, 0.0, 1.0, ""},
+        {"LockCh", StoredForm::Flag, 0.0, 1.0, ""},
+    };
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const ParameterDescriptor& p = kParameterTable[i];
+        SCOPED_TRACE(cases[i].key);
+        EXPECT_STREQ(p.info->key, cases[i].key);
+        EXPECT_EQ(p.form, cases[i].form);
+        EXPECT_EQ(p.kind().minimum, cases[i].minimum);
+        EXPECT_EQ(p.kind().maximum, cases[i].maximum);
+        EXPECT_EQ(p.kind().unit, cases[i].unit);
+        EXPECT_NE(std::string(p.info->label), "");
+        EXPECT_NE(std::string(p.info->description), "");
+    }
+}
+
+// A C host reads the same bytes: same layout, same values.
+TEST(ParameterTable, CompiledAsCTheTableIsTheSame) {
+    const TremoloParameterInfo* fromC = ParametersSeenFromC();
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const TremoloParameterInfo& p = *kParameterTable[i].info;
+        SCOPED_TRACE(p.key);
+        EXPECT_STREQ(fromC[i].key, p.key);
+        EXPECT_EQ(fromC[i].kind, p.kind);
+        EXPECT_EQ(fromC[i].defaultStored, p.defaultStored);
+        EXPECT_STREQ(fromC[i].label, p.label);
+        EXPECT_STREQ(fromC[i].description, p.description);
+    }
+    for (int k = 0; k < TREMOLO_KIND_COUNT; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(KindsSeenFromC()[k].storedForm, TremoloKinds[k].storedForm);
+        EXPECT_EQ(KindsSeenFromC()[k].minimum, TremoloKinds[k].minimum);
+        EXPECT_EQ(KindsSeenFromC()[k].maximum, TremoloKinds[k].maximum);
+        EXPECT_STREQ(KindsSeenFromC()[k].unit, TremoloKinds[k].unit);
+        EXPECT_EQ(KindsSeenFromC()[k].unitScale, TremoloKinds[k].unitScale);
+    }
 }
 
 TEST(ParameterTable, DefaultsGiveTheDefaultRecord) {
