@@ -2,7 +2,7 @@
 
 #include "app/data_paths.h"
 #include "app/language_resources.h"
-#include "platform/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 #include "platform/folders.h"
 #include "platform/profile_store.h"
 

@@ -14,7 +14,7 @@
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_paths.h"
 #include "plugin/entry_points.h"
-#include "tests/kernel/kernel_comparison.h"
+#include "tests/dsp/kernel_comparison.h"
 
 namespace {
 

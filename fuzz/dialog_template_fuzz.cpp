@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz/require.h"
-#include "platform/dialog_template.h"
-#include "platform/portable/tremolo_windows.h"
+#include "dialog_template/dialog_template.h"
+#include "platform_library/tremolo_windows.h"
 
 namespace {
 

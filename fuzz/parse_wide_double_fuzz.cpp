@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/require.h"
-#include "presets/value_text.h"
+#include "number_text/value_text.h"
 
 namespace {
 

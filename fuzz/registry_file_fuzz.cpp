@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "platform/portable/registry_file.h"
+#include "platform_library/registry_file.h"
 
 namespace {
 

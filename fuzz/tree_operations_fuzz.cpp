@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "presets/value_text.h"
+#include "number_text/value_text.h"
 #include "xmltree/xml_tree.h"
 
 namespace {

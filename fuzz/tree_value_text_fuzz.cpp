@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz/require.h"
-#include "presets/value_text.h"
+#include "number_text/value_text.h"
 #include "xmltree/xml_tree.h"
 
 namespace {

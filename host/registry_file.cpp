@@ -5,7 +5,7 @@
 #include "host/file_bytes.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
-#include "platform/portable/tremolo_platform.h"
+#include "platform_library/tremolo_platform.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 # windows are the system's; elsewhere they live in the shared platform
 # library, which the plug-in and its hosts all link to.
 target_sources(tremolo_objects PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/dialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialog_template.cpp)
+  ${CMAKE_SOURCE_DIR}/ui/dialog.cpp
+  ${CMAKE_SOURCE_DIR}/dialog_template/dialog_template.cpp)
 if(WIN32)
   target_sources(tremolo_objects PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/win32/window_system.cpp
@@ -14,6 +14,6 @@ if(WIN32)
 endif()
 
 target_sources(tremolo_platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/portable/headless_windows.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialog_template.cpp)
+  ${CMAKE_SOURCE_DIR}/platform_library/headless_windows.cpp
+  ${CMAKE_SOURCE_DIR}/dialog_template/dialog_template.cpp)
 target_sources(tremolo_objects PRIVATE ${CMAKE_CURRENT_LIST_DIR}/portable/window_system.cpp)

@@ -9,13 +9,14 @@ if(WIN32)
 endif()
 
 set(_portable ${CMAKE_CURRENT_LIST_DIR}/portable)
+set(_library ${CMAKE_SOURCE_DIR}/platform_library)
 add_library(tremolo_platform SHARED
-  ${_portable}/registry_file_reader.cpp
-  ${_portable}/registry_file_writer.cpp
-  ${_portable}/registry_library.cpp
-  ${_portable}/registry_names.cpp
-  ${_portable}/registry_store.cpp
-  ${_portable}/registry_tree.cpp
+  ${_library}/registry_file_reader.cpp
+  ${_library}/registry_file_writer.cpp
+  ${_library}/registry_library.cpp
+  ${_library}/registry_names.cpp
+  ${_library}/registry_store.cpp
+  ${_library}/registry_tree.cpp
 )
 target_include_directories(tremolo_platform PUBLIC ${CMAKE_SOURCE_DIR})
 tremolo_warnings(tremolo_platform)

@@ -1,6 +1,6 @@
 // Registry keys, with the five Win32 registry operations that presets use:
 // on Windows the system registry, elsewhere the in-process registry of the
-// platform library (platform/portable/tremolo_platform.h).
+// platform library (platform_library/tremolo_platform.h).
 #pragma once
 
 #include <cstdint>

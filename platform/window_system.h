@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window_messages.h"
+#include "base/window_messages.h"
 #include "plugin/host_contract.h"  // HWND
 
 namespace tremolo::platform {

@@ -2,7 +2,7 @@
 
 #include "platform/profile_store.h"
 #include "presets/value_list.h"
-#include "presets/value_text.h"
+#include "number_text/value_text.h"
 #include "xmltree/wide_string.h"
 
 namespace {

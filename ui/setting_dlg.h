@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/dialog.h"
+#include "ui/dialog.h"
 #include "plugin/effect_settings.h"
 
 namespace tremolo::ui {

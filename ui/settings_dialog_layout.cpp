@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window_messages.h"
+#include "base/window_messages.h"
 
 namespace tremolo::ui {
 

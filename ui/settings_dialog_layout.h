@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 
 namespace tremolo::ui {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <span>
 
-#include "presets/value_text.h"
+#include "number_text/value_text.h"
 #include "xmltree/value_forms.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The preset store's registry over the platform library's in-process one.
 #include "platform/registry.h"
 
-#include "platform/portable/tremolo_platform.h"
+#include "platform_library/tremolo_platform.h"
 
 int32_t RegistryCreateKey(HKEY rootKey, const char16_t* path, HKEY* key) {
     return TremoloRegCreateKey(rootKey, path, TREMOLO_KEY_WRITE, key);

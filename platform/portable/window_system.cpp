@@ -1,6 +1,6 @@
 #include "platform/window_system.h"
 
-#include "platform/portable/tremolo_windows.h"
+#include "platform_library/tremolo_windows.h"
 
 namespace tremolo::platform {
 

@@ -5,7 +5,7 @@
 
 #include "app/language_library.h"
 #include "app/language_resources.h"
-#include "platform/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/folded_class_names.h"
 #include "tests/support/temp_folder.h"

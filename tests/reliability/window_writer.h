@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "tests/reliability/parameter_writer.h"
-#include "tests/window/host_windows.h"
+#include "tests/ui/host_windows.h"
 
 class SettingsWindowWriter : public ParameterWriterKind {
 public:

@@ -3,7 +3,7 @@
 // compared with their class names in small letters.
 #pragma once
 
-#include "platform/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 
 inline tremolo::platform::DialogTemplate WithClassNamesFolded(tremolo::platform::DialogTemplate dialog) {
     for (auto& control : dialog.controls)

@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include "platform/portable/tremolo_platform.h"
+#include "platform_library/tremolo_platform.h"
 #endif
 
 namespace {

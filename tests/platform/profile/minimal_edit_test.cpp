@@ -1,0 +1,131 @@
+// Our writer's edits, byte for byte: a set key changes its own line and
+// nothing else, a new key or section goes where a person would put it, and
+// the file keeps its encoding and line breaks.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/platform/profile/profile_writes.h"
+#include "tests/platform/profile/scratch_files.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct EditCase {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file before the writes
+    std::vector<ProfileWrite> writes;
+    std::string expected;
+};
+
+const EditCase kCases[] = {
+    {"a new file is UTF-16 with CRLF line breaks",
+     std::nullopt,
+     {StringWrite{u"S", u"k", u"\u00E9"}},
+     Utf16LeFile(u"[S]\r\nk=\u00E9\r\n")},
+    {"a key's line changes after its '=' and nothing else does",
+     "; about\n[S]\n  Key = 1  \n\n[T]\nKey=2",
+     {StringWrite{u"s", u"KEY", u"7"}},
+     "; about\n[S]\n  Key = 7\n\n[T]\nKey=2"},
+    {"a key line without '=' gets one",
+     "[S]\r\nnoequals  \r\n",
+     {StringWrite{u"S", u"noequals", u"v"}},
+     "[S]\r\nnoequals=v\r\n"},
+    {"of duplicate keys only the first line changes",
+     "[S]\r\nk=1\r\nK=2\r\n",
+     {StringWrite{u"S", u"k", u"3"}},
+     "[S]\r\nk=3\r\nK=2\r\n"},
+    {"a new key follows the section's last key, before the blank lines",
+     "[A]\r\nx=1\r\n\r\n\r\n[B]\r\ny=2\r\n",
+     {StringWrite{u"A", u"n", u"v"}},
+     "[A]\r\nx=1\r\nn=v\r\n\r\n\r\n[B]\r\ny=2\r\n"},
+    {"a new key goes before a comment that ends its section",
+     "[A]\r\nx=1\r\n;c\r\ny=2\r\n; about B\r\n[B]\r\n",
+     {StringWrite{u"A", u"n", u"v"}},
+     "[A]\r\nx=1\r\n;c\r\ny=2\r\nn=v\r\n; about B\r\n[B]\r\n"},
+    {"a new key in a section without keys follows its header",
+     "[A]\r\n\r\n[B]\r\n",
+     {StringWrite{u"A", u"n", u"v"}},
+     "[A]\r\nn=v\r\n\r\n[B]\r\n"},
+    {"a new key goes into the first of duplicate sections",
+     "[A]\r\n[B]\r\n[a]\r\n",
+     {StringWrite{u"A", u"n", u"v"}},
+     "[A]\r\nn=v\r\n[B]\r\n[a]\r\n"},
+    {"the file's last line gets a line break before a new one",
+     "[A]\nx=1",
+     {StringWrite{u"A", u"n", u"v"}, StringWrite{u"B", u"k", u"w"}},
+     "[A]\nx=1\nn=v\n[B]\nk=w\n"},
+    {"new lines take the file's first line break",
+     "[A]\rx=1\r\n",
+     {StringWrite{u"A", u"n", u"v"}},
+     "[A]\rx=1\r\nn=v\r"},
+    {"a new section goes to the end",
+     "[A]\r\nx=1\r\n\r\n",
+     {StringWrite{u"New", u"k", u"v"}},
+     "[A]\r\nx=1\r\n\r\n[New]\r\nk=v\r\n"},
+    {"the section with the empty name is the lines before the first header",
+     "top=1\r\n\r\n[S]\r\n",
+     {StringWrite{u"", u"n", u"v"}},
+     "top=1\r\nn=v\r\n\r\n[S]\r\n"},
+    {"a file without lines before its first header gets them at its start",
+     "[S]\r\n",
+     {StringWrite{u"", u"n", u"v"}},
+     "n=v\r\n[S]\r\n"},
+    {"names and value lose their blanks, a value its line break and what follows",
+     "[S]\r\n",
+     {StringWrite{u" S ", u"\tk ", u"  v  "}, StringWrite{u"S", u"l", u"line1\r\n[T]\r\nline2=x"}},
+     "[S]\r\nk=v\r\nl=line1\r\n"},
+    {"names the file cannot hold are not written",
+     "[S]\r\n",
+     {StringWrite{u"S", u"a=b", u"1"}, StringWrite{u"S", u"[T]", u"2"}, StringWrite{u"S\r\n[T]", u"k", u"3"},
+      StringWrite{u"S", u"k\nx", u"4"}},
+     "[S]\r\n"},
+    {"blocks are upper-case hex and their sum",
+     "[S]\r\n",
+     {StructWrite{u"S", u"b", "\x01\xAB\xFF"}, StructWrite{u"S", u"e", ""}, StructWrite{u"S", u"z", "\0\0"s}},
+     "[S]\r\nb=01ABFFAB\r\ne=00\r\nz=000000\r\n"},
+    {"an 8-bit file stays 8-bit, '?' for what code page 1252 lacks",
+     "[S]\r\nk=\xE9\x81\r\n",
+     {StringWrite{u"S", u"n", u"\u00E9\u20AC\u0178\u0081\u65E5\U0001F600"}},
+     "[S]\r\nk=\xE9\x81\r\nn=\xE9\x80\x9F\x81???\r\n"},
+    {"a UTF-8 file stays UTF-8",
+     Utf8File("[S]\r\n"),
+     {StringWrite{u"S", u"n", u"\u00E9\U0001F600"}},
+     Utf8File("[S]\r\nn=\xC3\xA9\xF0\x9F\x98\x80\r\n")},
+    {"a UTF-16 big-endian file stays so",
+     Utf16BeFile(u"[S]\n"),
+     {StringWrite{u"S", u"n", u"\u65E5"}},
+     Utf16BeFile(u"[S]\nn=\u65E5\n")},
+    {"NUL characters and unassigned bytes elsewhere in an 8-bit file stay",
+     "[S]\r\nk=a\0b\r\n[T\0x]\r\nraw=\x81\x8D\x8F\x90\x9D\xFF\r\n"s,
+     {StringWrite{u"S", u"k", u"c"}, StringWrite{u"T", u"n", u"d"}},
+     "[S]\r\nk=c\r\n[T\0x]\r\nraw=\x81\x8D\x8F\x90\x9D\xFF\r\nn=d\r\n"s},
+};
+
+TEST(ProfileWriter, EditsFilesMinimally) {
+    const ScratchFolder folder;
+    int index = 0;
+    for (const EditCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string file = folder.File("case" + std::to_string(index++) + ".ini");
+        if (c.file) WriteFileBytes(file, *c.file);
+        ASSERT_TRUE(WriteAndCommit(file, c.writes));
+        EXPECT_EQ(ReadFileBytes(file), c.expected);
+    }
+}
+
+TEST(ProfileWriter, WritesNothingWhenNoValueChanges) {
+    const ScratchFolder folder;
+    const std::u16string existing = folder.File("existing.ini");
+    WriteFileBytes(existing, "[S]\r\nk = same\r\n");
+    const auto before = std::filesystem::last_write_time(existing);
+    ASSERT_TRUE(WriteAndCommit(existing, {StringWrite{u"S", u"k", u"same"}, StringWrite{u"S", u"=", u"x"}}));
+    EXPECT_EQ(ReadFileBytes(existing), "[S]\r\nk = same\r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(existing), before);
+    const std::u16string missing = folder.File("missing.ini");
+    ASSERT_TRUE(WriteAndCommit(missing, {StringWrite{u"S", u"=", u"x"}}));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "tests/platform/profile/profile_writes.h"
+
+namespace {
+
+void Write(ProfileWriter& writer, const StringWrite& write) {
+    writer.WriteString(write.section, write.key, write.text);
+}
+
+void Write(ProfileWriter& writer, const StructWrite& write) {
+    writer.WriteStruct(write.section, write.key, write.bytes.data(), uint32_t(write.bytes.size()));
+}
+
+}  // namespace
+
+bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWrite>& writes) {
+    ProfileWriter writer(fileName.c_str());
+    for (const ProfileWrite& write : writes) std::visit([&](const auto& w) { Write(writer, w); }, write);
+    return writer.Commit();
+}
