@@ -24,8 +24,9 @@ ctest --preset native-tsan
 
 # Every reader of outside input under libFuzzer: the kept inputs, then a
 # bounded fresh run each.
-cmake -S fuzz -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}"
-cmake --build build/fuzz -j "$jobs"
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DTREMOLO_FUZZ=ON -DTREMOLO_TESTS=OFF \
+  -DTREMOLO_BENCHMARKS=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+cmake --build build/fuzz --target tremolo_fuzz_targets -j "$jobs"
 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
 
 # The Windows tests need a display for their windows.
