@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/ascii_case.h"
 #include "host/host_error.h"
 
 namespace {
@@ -10,18 +11,9 @@ namespace {
 // A stored value may be written as either reading of its 32 bits.
 bool Fits32Bits(double stored) { return stored >= INT32_MIN && stored <= UINT32_MAX; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 const PresetParameter* FindParameter(std::string_view key) {
     for (const PresetParameter& parameter : kPresetParameters)
-        if (SameKey(parameter.key, key)) return &parameter;
+        if (SameIgnoringAsciiCase(parameter.key, key)) return &parameter;
     return nullptr;
 }
 

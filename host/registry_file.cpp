@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/ascii_case.h"
 #include "host/file_bytes.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
@@ -28,14 +29,7 @@ const std::array<RootKey, 4>& RootKeys() {
 
 constexpr std::size_t kErrorChars = 512;
 
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
-    return true;
-}
+bool SameName(std::u16string_view a, std::u16string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 const RootKey* FindRoot(std::u16string_view name) {
     for (const RootKey& root : RootKeys())

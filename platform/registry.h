@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 // Results are Win32 error codes: 0 for success.
 inline constexpr int32_t kRegistrySuccess = 0;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/window_messages.h"
-#include "plugin/host_contract.h"  // HWND
+#include "base/abi_types.h"  // HWND
 
 namespace tremolo::platform {
 

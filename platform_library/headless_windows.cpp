@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "dialog_template/dialog_template.h"
 
 namespace {
@@ -83,11 +84,7 @@ Result WithWindow(HWND handle, Result onUnknown, Body&& body) noexcept {
 }
 
 bool SameClassName(const std::u16string& name, std::u16string_view wanted) {
-    return name.size() == wanted.size() &&
-           std::equal(name.begin(), name.end(), wanted.begin(), [](char16_t a, char16_t b) {
-               auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-               return lower(a) == lower(b);
-           });
+    return SameIgnoringAsciiCase(name, wanted);
 }
 
 WindowKind KindOf(const DialogControl& control) {

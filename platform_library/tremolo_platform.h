@@ -39,7 +39,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "plugin/host_contract.h" /* HKEY, TremoloChar (UTF-16) */
+#include "base/abi_types.h" /* HKEY, TremoloChar (UTF-16) */
 
 #ifdef __cplusplus
 extern "C" {

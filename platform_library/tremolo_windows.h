@@ -41,7 +41,7 @@
 #include <stdint.h>
 
 #include "base/window_messages.h"
-#include "plugin/host_contract.h" /* HWND, TremoloChar */
+#include "base/abi_types.h" /* HWND, TremoloChar */
 
 #ifdef __cplusplus
 extern "C" {

@@ -35,26 +35,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "base/abi_types.h" /* TremoloChar, HKEY, HWND */
+
 #ifdef __cplusplus
 #define TREMOLO_LAYOUT_ASSERT(cond, msg) static_assert(cond, msg)
 extern "C" {
 #else
 #define TREMOLO_LAYOUT_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
-
-/* Zero-terminated UTF-16 text. */
-#if defined(_WIN32)
-typedef wchar_t TremoloChar;
-#elif defined(__cplusplus)
-typedef char16_t TremoloChar;
-#else
-typedef uint_least16_t TremoloChar;
-#endif
-
-/* Platform handles, opaque to the library's caller; on Windows these are the
- * system's own HKEY and HWND. */
-typedef struct HKEY__* HKEY;
-typedef struct HWND__* HWND;
 
 typedef struct EffectSettings EffectSettings; /* opaque to hosts */
 typedef struct enXml enXml;                   /* node of the shared XML tree */

@@ -1,5 +1,7 @@
 #include "presets/value_list.h"
 
+#include "base/ascii_case.h"
+
 namespace {
 
 struct TypeWord {
@@ -12,16 +14,6 @@ constexpr TypeWord kTypeWords[] = {
     {u"FLOAT", ValueType::Float},   {u"DOUBLE", ValueType::Double}, {u"STRING", ValueType::String},
     {u"LSS", ValueType::Lss},
 };
-
-// Only A-Z fold: type words are ASCII, and other letters must not match them.
-char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
-
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
 
 }  // namespace
 

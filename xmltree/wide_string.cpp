@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/ascii_case.h"
 #include "platform/shared_heap.h"
 
 namespace {
@@ -21,8 +22,6 @@ void CopyUnits(char16_t* to, std::u16string_view from) noexcept {
     // The source may lie in the destination's own storage.
     if (!from.empty()) std::memmove(to, from.data(), from.size() * sizeof(char16_t));
 }
-
-char16_t FoldAsciiLetter(char16_t c) noexcept { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
 
 }  // namespace
 
@@ -74,7 +73,7 @@ void WideString::SetLength(std::size_t newLength) noexcept {
 bool SameNameIgnoringCase(const WideString& a, const WideString& b) noexcept {
     const char16_t* x = a.Text();
     const char16_t* y = b.Text();
-    for (; FoldAsciiLetter(*x) == FoldAsciiLetter(*y); ++x, ++y)
+    for (; FoldAsciiCase(*x) == FoldAsciiCase(*y); ++x, ++y)
         if (*x == u'\0') return true;
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
+
 namespace {
 
 constexpr std::u16string_view kLineBreaks = u"\r\n";
@@ -25,12 +27,7 @@ std::u16string_view TrimBlanks(std::u16string_view s) {
 // Names and values are C strings on the Win32 side: a NUL ends them.
 std::u16string_view CutAtNul(std::u16string_view s) { return s.substr(0, s.find(u'\0')); }
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c; }
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
-}
+bool SameName(std::u16string_view a, std::u16string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 // Content in [begin, end), its line break in [end, next).
 struct Line {
