@@ -53,7 +53,7 @@ void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& setti
 
 // Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
 // the AVX2 one) or this processor cannot run.
-const LaneKernel* KernelOf(KernelPath path) {
+const LaneKernel* FindKernel(KernelPath path) {
     switch (path) {
         case KernelPath::Sse2:
             return &kSse2Kernel;
@@ -69,7 +69,7 @@ const LaneKernel* KernelOf(KernelPath path) {
 
 const LaneKernel& BestKernel() {
     static const LaneKernel& best = []() -> const LaneKernel& {
-        const LaneKernel* avx2 = KernelOf(KernelPath::Avx2);
+        const LaneKernel* avx2 = FindKernel(KernelPath::Avx2);
         return avx2 ? *avx2 : kSse2Kernel;
     }();
     return best;
@@ -93,12 +93,12 @@ void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings&
     ApplyToChannels(block, frames, settings, kReferenceChannels);
 }
 
-bool KernelPathAvailable(KernelPath path) { return KernelOf(path) != nullptr; }
+bool KernelPathAvailable(KernelPath path) { return FindKernel(path) != nullptr; }
 
 void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, KernelOf(path)->channel);
+    ApplyToChannels(block, frames, settings, FindKernel(path)->channel);
 }
 
 void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count) {
-    KernelOf(path)->cosines(x, result, count);
+    FindKernel(path)->cosines(x, result, count);
 }

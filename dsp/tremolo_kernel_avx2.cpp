@@ -52,4 +52,4 @@ using Lanes = cosine_lanes::VectorLanes<Avx2>;
 
 }  // namespace
 
-constinit const LaneKernel kAvx2Kernel = tremolo_lanes::KernelOf<Lanes>();
+constinit const LaneKernel kAvx2Kernel = tremolo_lanes::MakeLaneKernel<Lanes>();

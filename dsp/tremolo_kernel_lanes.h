@@ -260,7 +260,7 @@ void TremoloChannel(float* samples, uint32_t frames, uint32_t firstPosition, con
 }
 
 template <class L>
-constexpr LaneKernel KernelOf() {
+constexpr LaneKernel MakeLaneKernel() {
     return {{&TremoloChannel<L, 0>, &TremoloChannel<L, 1>}, &cosine_lanes::CosineEach<L>};
 }
 

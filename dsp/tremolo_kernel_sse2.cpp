@@ -39,4 +39,4 @@ using Lanes = cosine_lanes::VectorLanes<Sse2>;
 
 }  // namespace
 
-constinit const LaneKernel kSse2Kernel = tremolo_lanes::KernelOf<Lanes>();
+constinit const LaneKernel kSse2Kernel = tremolo_lanes::MakeLaneKernel<Lanes>();

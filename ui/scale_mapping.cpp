@@ -4,11 +4,17 @@
 #include <cmath>
 #include <limits>
 
+#include "plugin/tremolo_parameters.h"
+
 namespace tremolo::ui {
 namespace {
 
-constexpr double kFrequencyMinimum = 0.1;
-constexpr double kFrequencyMaximum = 100.0;
+// A share's percent is its position counted from the bottom, 100 at the top.
+constexpr double kPercentPerShare = TremoloKinds[TREMOLO_KIND_SHARE].unitScale;
+constexpr int32_t kShareBottom = static_cast<int32_t>(TremoloKinds[TREMOLO_KIND_SHARE].maximum * kPercentPerShare);
+
+constexpr double kFrequencyMinimum = TremoloKinds[TREMOLO_KIND_FREQUENCY].minimum;
+constexpr double kFrequencyMaximum = TremoloKinds[TREMOLO_KIND_FREQUENCY].maximum;
 constexpr int32_t kFrequencyTop = 1;
 constexpr int32_t kFrequencyBottom = 200;
 
@@ -34,17 +40,17 @@ double LogToLinear(double v, double vMin, double vMax, double xMin, double xMax)
     return xMin + (std::log(v) - lnMin) / (std::log(vMax) - lnMin) * (xMax - xMin);
 }
 
-double ShareScale::ValueAt(int32_t position) { return (100 - position) / 100.0; }
+double ShareScale::ValueAt(int32_t position) { return (kShareBottom - position) / kPercentPerShare; }
 
 int32_t ShareScale::PositionOf(double value) {
-    const double hundredths = std::trunc(value * 100.0 + 0.5);
-    if (std::isnan(hundredths)) return 100;  // shown as 0 %
-    return SaturatedPosition(100.0 - SaturatedPosition(hundredths));
+    const double hundredths = std::trunc(value * kPercentPerShare + 0.5);
+    if (std::isnan(hundredths)) return kShareBottom;  // shown as 0 %
+    return SaturatedPosition(double{kShareBottom} - SaturatedPosition(hundredths));
 }
 
 std::u16string ShareScale::TextAt(int32_t position) {
     char text[24];
-    auto end = std::to_chars(text, text + sizeof text - 2, int64_t{100} - position).ptr;
+    auto end = std::to_chars(text, text + sizeof text - 2, int64_t{kShareBottom} - position).ptr;
     for (char c : {' ', '%'}) *end++ = c;
     return Widened(text, end);
 }

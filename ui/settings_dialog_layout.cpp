@@ -6,7 +6,7 @@
 
 namespace tremolo::ui {
 
-uint32_t StyleOf(ControlKind kind) {
+uint32_t StyleOf(DialogItemKind kind) {
     return std::find_if(kKindStyles.begin(), kKindStyles.end(), [&](const KindStyle& k) { return k.kind == kind; })
         ->style;
 }

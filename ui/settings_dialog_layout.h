@@ -38,30 +38,30 @@ enum ControlId : uint16_t {
     kRFrecLabel = 31128,
 };
 
-enum class ControlKind { Frame, PlainFrame, Text, Slider, WrappingCheckBox, CheckBox };
+enum class DialogItemKind { Frame, PlainFrame, Text, Slider, WrappingCheckBox, CheckBox };
 
 struct KindStyle {
-    ControlKind kind;
+    DialogItemKind kind;
     uint32_t style;
 };
 
 inline constexpr std::array kKindStyles{
-    KindStyle{ControlKind::Frame, 0x50000307},       // group box, centred caption
-    KindStyle{ControlKind::PlainFrame, 0x50000007},  // group box
-    KindStyle{ControlKind::Text, 0x50020001},        // centred static text, group start
-    KindStyle{ControlKind::Slider, 0x5001001A},      // vertical trackbar, both sides, no ticks, tab stop
-    KindStyle{ControlKind::WrappingCheckBox, 0x50012003},
-    KindStyle{ControlKind::CheckBox, 0x50010003},
+    KindStyle{DialogItemKind::Frame, 0x50000307},       // group box, centred caption
+    KindStyle{DialogItemKind::PlainFrame, 0x50000007},  // group box
+    KindStyle{DialogItemKind::Text, 0x50020001},        // centred static text, group start
+    KindStyle{DialogItemKind::Slider, 0x5001001A},      // vertical trackbar, both sides, no ticks, tab stop
+    KindStyle{DialogItemKind::WrappingCheckBox, 0x50012003},
+    KindStyle{DialogItemKind::CheckBox, 0x50010003},
 };
 
-uint32_t StyleOf(ControlKind kind);
+uint32_t StyleOf(DialogItemKind kind);
 
 struct ControlRow {
     uint16_t id;
     uint16_t classOrdinal;   // button or static; 0 when named
     const char16_t* className;
     const char16_t* text;
-    ControlKind kind;
+    DialogItemKind kind;
     int16_t x, y, cx, cy;
 };
 
@@ -69,28 +69,28 @@ inline constexpr char16_t kTrackbarClass[] = u"msctls_trackbar32";
 
 // In template order, which is also the tab order.
 inline constexpr std::array<ControlRow, 22> kSettingsControls{{
-    {kDryFrame, platform::kButtonClass, nullptr, u"Dry out:", ControlKind::Frame, 0, 0, 37, 123},
-    {kDryOutText, platform::kStaticClass, nullptr, u"Static", ControlKind::Text, 8, 17, 22, 8},
-    {kDryOutSlider, 0, kTrackbarClass, u"Slider1", ControlKind::Slider, 12, 33, 14, 70},
-    {kMuteBox, platform::kButtonClass, nullptr, u"Mute", ControlKind::WrappingCheckBox, 3, 110, 29, 8},
-    {kBottomFrame, platform::kButtonClass, nullptr, u"", ControlKind::PlainFrame, 0, 118, 199, 20},
-    {kLockChBox, platform::kButtonClass, nullptr, u"Lock channels", ControlKind::CheckBox, 42, 125, 63, 10},
-    {kLeftFrame, platform::kButtonClass, nullptr, u"Left wave:", ControlKind::Frame, 36, 0, 81, 123},
-    {kVolLLabel, platform::kStaticClass, nullptr, u"Volume:", ControlKind::Text, 43, 9, 26, 8},
-    {kVolLText, platform::kStaticClass, nullptr, u"Static", ControlKind::Text, 45, 17, 22, 8},
-    {kVolLSlider, 0, kTrackbarClass, u"Slider1", ControlKind::Slider, 49, 33, 14, 70},
-    {kInvertLBox, platform::kButtonClass, nullptr, u"Invert", ControlKind::CheckBox, 42, 110, 34, 8},
-    {kLFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", ControlKind::Text, 75, 9, 36, 8},
-    {kLFrecText, platform::kStaticClass, nullptr, u"Static", ControlKind::Text, 80, 17, 26, 8},
-    {kLFrecSlider, 0, kTrackbarClass, u"Slider1", ControlKind::Slider, 86, 33, 14, 80},
-    {kRightFrame, platform::kButtonClass, nullptr, u"Right wave:", ControlKind::Frame, 116, 0, 83, 123},
-    {kVolRLabel, platform::kStaticClass, nullptr, u"Volume:", ControlKind::Text, 122, 9, 29, 8},
-    {kVolRText, platform::kStaticClass, nullptr, u"Static", ControlKind::Text, 123, 17, 26, 8},
-    {kVolRSlider, 0, kTrackbarClass, u"Slider1", ControlKind::Slider, 129, 33, 14, 70},
-    {kInvertRBox, platform::kButtonClass, nullptr, u"Invert", ControlKind::CheckBox, 123, 110, 34, 8},
-    {kRFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", ControlKind::Text, 158, 9, 35, 8},
-    {kRFrecText, platform::kStaticClass, nullptr, u"Static", ControlKind::Text, 162, 17, 29, 8},
-    {kRFrecSlider, 0, kTrackbarClass, u"Slider1", ControlKind::Slider, 169, 33, 14, 80},
+    {kDryFrame, platform::kButtonClass, nullptr, u"Dry out:", DialogItemKind::Frame, 0, 0, 37, 123},
+    {kDryOutText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 8, 17, 22, 8},
+    {kDryOutSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 12, 33, 14, 70},
+    {kMuteBox, platform::kButtonClass, nullptr, u"Mute", DialogItemKind::WrappingCheckBox, 3, 110, 29, 8},
+    {kBottomFrame, platform::kButtonClass, nullptr, u"", DialogItemKind::PlainFrame, 0, 118, 199, 20},
+    {kLockChBox, platform::kButtonClass, nullptr, u"Lock channels", DialogItemKind::CheckBox, 42, 125, 63, 10},
+    {kLeftFrame, platform::kButtonClass, nullptr, u"Left wave:", DialogItemKind::Frame, 36, 0, 81, 123},
+    {kVolLLabel, platform::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 43, 9, 26, 8},
+    {kVolLText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 45, 17, 22, 8},
+    {kVolLSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 49, 33, 14, 70},
+    {kInvertLBox, platform::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 42, 110, 34, 8},
+    {kLFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 75, 9, 36, 8},
+    {kLFrecText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 80, 17, 26, 8},
+    {kLFrecSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 86, 33, 14, 80},
+    {kRightFrame, platform::kButtonClass, nullptr, u"Right wave:", DialogItemKind::Frame, 116, 0, 83, 123},
+    {kVolRLabel, platform::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 122, 9, 29, 8},
+    {kVolRText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 123, 17, 26, 8},
+    {kVolRSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 129, 33, 14, 70},
+    {kInvertRBox, platform::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 123, 110, 34, 8},
+    {kRFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 158, 9, 35, 8},
+    {kRFrecText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 162, 17, 29, 8},
+    {kRFrecSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 169, 33, 14, 80},
 }};
 
 struct SliderRange {
