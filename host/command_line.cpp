@@ -160,21 +160,39 @@ std::function<void(CommandLine&, std::string_view)> Remember(std::size_t role, s
     };
 }
 
+enum StoreRoleIndex : std::size_t { kUsedStore, kCopiedStore };
+enum StoreKindIndex : std::size_t { kIniStore, kRegistryStore, kXmlStore };
+
+OptionRow StoreFileOption(const std::string& name, std::size_t r, std::size_t k) {
+    const StoreRole& role = StoreRoles()[r];
+    const StoreKindRow& kind = StoreKinds()[k];
+    return {name, "", kind.fileValue, role.commands, std::string(role.fileHelpLead) + std::string(kind.fileHelp),
+            Remember(r, k, &StoreArguments::files, name)};
+}
+
+OptionRow StorePlaceOption(const std::string& name, const std::string& fileOption, std::size_t r, std::size_t k) {
+    const StoreKindRow& kind = StoreKinds()[k];
+    return {name, "", kind.placeValue, StoreRoles()[r].commands,
+            "the " + std::string(kind.placeNoun) + " in " + fileOption + std::string(kind.placeNote),
+            Remember(r, k, &StoreArguments::places, name)};
+}
+
 // Two rows, file and place, for each store in each role.
 void AddStoreOptions(std::vector<OptionRow>& options) {
-    for (std::size_t r = 0; r < kStoreRoles; ++r) {
-        const StoreRole& role = StoreRoles()[r];
-        for (std::size_t k = 0; k < kStoreKinds; ++k) {
-            const StoreKindRow& kind = StoreKinds()[k];
-            const StoreOptionNames names = OptionNames(role, kind);
-            options.push_back({names.file, "", kind.fileValue, role.commands,
-                               std::string(role.fileHelpLead) + std::string(kind.fileHelp),
-                               Remember(r, k, &StoreArguments::files, names.file)});
-            options.push_back({names.place, "", kind.placeValue, role.commands,
-                               "the " + std::string(kind.placeNoun) + " in " + names.file + std::string(kind.placeNote),
-                               Remember(r, k, &StoreArguments::places, names.place)});
-        }
-    }
+    options.insert(options.end(), {
+        StoreFileOption("--preset", kUsedStore, kIniStore),
+        StorePlaceOption("--section", "--preset", kUsedStore, kIniStore),
+        StoreFileOption("--registry", kUsedStore, kRegistryStore),
+        StorePlaceOption("--key", "--registry", kUsedStore, kRegistryStore),
+        StoreFileOption("--xml", kUsedStore, kXmlStore),
+        StorePlaceOption("--node", "--xml", kUsedStore, kXmlStore),
+        StoreFileOption("--from-preset", kCopiedStore, kIniStore),
+        StorePlaceOption("--from-section", "--from-preset", kCopiedStore, kIniStore),
+        StoreFileOption("--from-registry", kCopiedStore, kRegistryStore),
+        StorePlaceOption("--from-key", "--from-registry", kCopiedStore, kRegistryStore),
+        StoreFileOption("--from-xml", kCopiedStore, kXmlStore),
+        StorePlaceOption("--from-node", "--from-xml", kCopiedStore, kXmlStore),
+    });
 }
 
 const std::vector<OptionRow>& OptionTable() {
