@@ -1,36 +1,17 @@
 #include "host/plugin_library.h"
 
-#include <dlfcn.h>
-
+#include <array>
 #include <filesystem>
-#include <type_traits>
 
 #include "host/host_error.h"
+#include "platform/plugin_module.h"
 
 namespace {
 
-template <auto Member>
-void Store(PluginEntryPoints& entry, void* address) {
-    using Fn = std::remove_reference_t<decltype(entry.*Member)>;
-    entry.*Member = reinterpret_cast<Fn>(address);
-}
-
-struct EntryPointSlot {
-    const char* name;
-    void (*store)(PluginEntryPoints&, void*);
-};
-
-constexpr EntryPointSlot kEntryPoints[] = {
-    {"PlugInInfo", &Store<&PluginEntryPoints::PlugInInfo>},
-    {"Initialize", &Store<&PluginEntryPoints::Initialize>},
-    {"SetStreamCallBack", &Store<&PluginEntryPoints::SetStreamCallBack>},
-    {"OpenStream", &Store<&PluginEntryPoints::OpenStream>},
-    {"ProcessStream", &Store<&PluginEntryPoints::ProcessStream>},
-    {"CloseStream", &Store<&PluginEntryPoints::CloseStream>},
-    {"Free", &Store<&PluginEntryPoints::Free>},
-    {"SavePreset", &Store<&PluginEntryPoints::SavePreset>},
-    {"InitializeXml", &Store<&PluginEntryPoints::InitializeXml>},
-    {"SavePresetXml", &Store<&PluginEntryPoints::SavePresetXml>},
+// The exports this host calls.
+constexpr std::array<std::string_view, 10> kHostEntryPoints = {
+    "PlugInInfo", "Initialize", "SetStreamCallBack", "OpenStream", "ProcessStream",
+    "CloseStream", "Free", "SavePreset", "InitializeXml", "SavePresetXml",
 };
 
 // dlopen searches the system's library folders for a bare file name; the
@@ -38,25 +19,22 @@ constexpr EntryPointSlot kEntryPoints[] = {
 std::string AsFilePath(const std::string& path) { return path.find('/') == std::string::npos ? "./" + path : path; }
 
 void* Open(const std::string& path) {
-    void* handle = dlopen(AsFilePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw HostError(std::string("cannot load the plug-in: ") + dlerror());
+    std::string error;
+    void* handle = tremolo::platform::LoadPluginModule(AsFilePath(path), error);
+    if (handle == nullptr) throw HostError("cannot load the plug-in: " + error);
     return handle;
 }
 
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& path) : handle_(Open(path)) {
-    for (const EntryPointSlot& slot : kEntryPoints) {
-        void* address = dlsym(handle_, slot.name);
-        if (address == nullptr) {
-            dlclose(handle_);
-            throw HostError("the plug-in " + path + " has no entry point " + slot.name);
-        }
-        slot.store(entry_, address);
-    }
+PluginLibrary::PluginLibrary(const std::string& path) : handle_(Open(path)), entry_(FindEntryPoints(handle_)) {
+    const std::string_view missing = FirstMissing(entry_, kHostEntryPoints);
+    if (missing.empty()) return;
+    tremolo::platform::FreePluginModule(handle_);
+    throw HostError("the plug-in " + path + " has no entry point " + std::string(missing));
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+PluginLibrary::~PluginLibrary() { tremolo::platform::FreePluginModule(handle_); }
 
 std::string DefaultPluginPath() {
     std::error_code error;

@@ -4,21 +4,7 @@
 
 #include <string>
 
-#include "plugin/host_contract.h"
-
-// The exports this host calls.
-struct PluginEntryPoints {
-    PlugInInfoFn PlugInInfo;
-    InitializeFn Initialize;
-    SetStreamCallBackFn SetStreamCallBack;
-    OpenStreamFn OpenStream;
-    ProcessStreamFn ProcessStream;
-    CloseStreamFn CloseStream;
-    FreeFn Free;
-    SavePresetFn SavePreset;
-    InitializeXmlFn InitializeXml;
-    SavePresetXmlFn SavePresetXml;
-};
+#include "plugin_loader/plugin_loader.h"
 
 class PluginLibrary {
 public:

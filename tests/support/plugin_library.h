@@ -3,23 +3,9 @@
 
 #include <string>
 
-#include "plugin/host_contract.h"
+#include "plugin_loader/plugin_loader.h"
 
-struct PluginLibrary {
-    PlugInInfoFn PlugInInfo;
-    CopySettingsFn CopySettings;
-    FreeFn Free;
-    SetStreamCallBackFn SetStreamCallBack;
-    OpenStreamFn OpenStream;
-    ProcessStreamFn ProcessStream;
-    CloseStreamFn CloseStream;
-    InitializeFn Initialize;
-    LoadPresetFn LoadPreset;
-    SavePresetFn SavePreset;
-    InitializeXmlFn InitializeXml;
-    SavePresetXmlFn SavePresetXml;
-    CreateSettingsWindowFn CreateSettingsWindow;
-};
+using PluginLibrary = PluginEntryPoints;
 
 // Loads the library that lies beside the running program, once per process,
 // and resolves every entry point by name. Aborts the program with a message
