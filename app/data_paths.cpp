@@ -4,6 +4,8 @@
 #include "platform/folders.h"
 #include "platform/profile_store.h"
 
+using tremolo::platform::ProfileReader;
+
 namespace tremolo {
 namespace {
 

@@ -20,4 +20,4 @@ bool CWaveApp::InitInstance() noexcept {
 
 }  // namespace tremolo
 
-void StartModuleApplication() noexcept { tremolo::theApp.InitInstance(); }
+void tremolo::platform::StartModuleApplication() noexcept { tremolo::theApp.InitInstance(); }

@@ -17,6 +17,16 @@
 #include "platform/portable/ini_text.h"
 #include "platform/portable/ini_values.h"
 
+using tremolo::platform::IniDocument;
+using tremolo::platform::IniText;
+using tremolo::platform::DecodeIniFile;
+using tremolo::platform::EncodeIniFile;
+using tremolo::platform::ProfileString;
+using tremolo::platform::ProfileInt;
+using tremolo::platform::StructText;
+using tremolo::platform::ReadStruct;
+using tremolo::platform::IniEncoding;
+
 namespace {
 
 constexpr char kFieldSeparator = '\x1F';

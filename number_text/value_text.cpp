@@ -6,6 +6,8 @@
 
 #include "platform/ansi_text.h"
 
+using tremolo::platform::ToAnsiText;
+
 namespace {
 
 constexpr std::size_t kNumberBufferBytes = 100;  // with its terminator

@@ -2,6 +2,8 @@
 // exported call.
 #pragma once
 
+namespace tremolo::platform {
+
 // Created first and destroyed last in every exported function, so that
 // resources, window classes and the activation context used during the call
 // are this module's and not the host's. Restores the caller's state on every
@@ -21,3 +23,5 @@ private:
 // attach on Windows, the library constructor elsewhere), before any export
 // can be called. Defined by the application object.
 void StartModuleApplication() noexcept;
+
+}  // namespace tremolo::platform

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace tremolo::platform {
+
 // Reads one profile file. Section and key names match without regard to case;
 // a missing file, section or key gives the default. No argument may be null:
 // the Windows functions take a null section or key as a request to list or
@@ -58,3 +60,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace tremolo::platform

@@ -7,6 +7,8 @@
 
 #include "base/abi_types.h"
 
+namespace tremolo::platform {
+
 // Results are Win32 error codes: 0 for success.
 inline constexpr int32_t kRegistrySuccess = 0;
 inline constexpr uint32_t kRegistryTypeNone = 0;  // REG_NONE
@@ -21,3 +23,5 @@ int32_t RegistrySetValue(HKEY key, const char16_t* name, uint32_t type, const vo
 // length; the type is not asked for.
 int32_t RegistryQueryValue(HKEY key, const char16_t* name, void* data, uint32_t* size);
 int32_t RegistryCloseKey(HKEY key);
+
+}  // namespace tremolo::platform

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+namespace tremolo::platform {
+
 struct SharedHeap {
     void* (*allocate)(std::size_t bytes);  // null when exhausted
     void (*release)(void* block);
@@ -40,3 +42,5 @@ inline void* SharedAllocate(std::size_t bytes) {
 inline void SharedRelease(void* block) noexcept {
     if (block != nullptr) BoundSharedHeap().release(block);
 }
+
+}  // namespace tremolo::platform

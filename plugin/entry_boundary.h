@@ -18,7 +18,7 @@
 template <typename Result, typename Body>
 Result RunEntryPoint(Result onFailure, Body&& body) noexcept {
     try {
-        ModuleStateGuard guard;
+        tremolo::platform::ModuleStateGuard guard;
         return body();
     } catch (...) {
         return onFailure;

@@ -5,6 +5,9 @@
 #include "number_text/value_text.h"
 #include "xmltree/wide_string.h"
 
+using tremolo::platform::ProfileReader;
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 constexpr std::size_t kReadBufferChars = 1024;

@@ -6,6 +6,14 @@
 #include "platform/registry.h"
 #include "presets/value_list.h"
 
+using tremolo::platform::RegistryCloseKey;
+using tremolo::platform::RegistryCreateKey;
+using tremolo::platform::RegistryOpenKey;
+using tremolo::platform::RegistryQueryValue;
+using tremolo::platform::RegistrySetValue;
+using tremolo::platform::kRegistrySuccess;
+using tremolo::platform::kRegistryTypeNone;
+
 namespace {
 
 bool IsInteger(ValueType type) {

@@ -8,6 +8,9 @@
 
 #include "platform/shared_heap.h"
 
+using tremolo::platform::SharedAllocate;
+using tremolo::platform::SharedRelease;
+
 namespace {
 
 XmlAttribute* AllocateRecords(std::size_t capacity) {

@@ -2,6 +2,8 @@
 
 #include "platform/shared_heap.h"
 
+using tremolo::platform::SharedRelease;
+
 namespace {
 
 void* TREMOLO_THISCALL CoTreeDeletingDestructor(coTree* node, uint32_t flags) noexcept {

@@ -8,6 +8,9 @@
 #include "base/ascii_case.h"
 #include "platform/shared_heap.h"
 
+using tremolo::platform::SharedAllocate;
+using tremolo::platform::SharedRelease;
+
 namespace {
 
 // The most units whose block size, terminator included, still fits size_t.

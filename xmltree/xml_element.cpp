@@ -5,6 +5,9 @@
 
 #include "platform/shared_heap.h"
 
+using tremolo::platform::SharedAllocate;
+using tremolo::platform::SharedRelease;
+
 namespace {
 
 void* TREMOLO_THISCALL EnXmlDeletingDestructor(coTree* node, uint32_t flags) noexcept {

@@ -4,6 +4,8 @@
 
 #include "base/ascii_case.h"
 
+namespace tremolo::platform {
+
 namespace {
 
 constexpr std::u16string_view kLineBreaks = u"\r\n";
@@ -156,3 +158,5 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     }
     return true;
 }
+
+}  // namespace tremolo::platform

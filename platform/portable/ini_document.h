@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+namespace tremolo::platform {
+
 // Names match with the blanks around them removed and without regard to
 // ASCII case. The lines before the first section header form the section
 // with the empty name. Only the first section of a name, and in it the first
@@ -35,3 +37,5 @@ public:
 private:
     std::u16string text_;
 };
+
+}  // namespace tremolo::platform

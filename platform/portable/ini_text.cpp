@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tremolo::platform {
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -189,3 +191,5 @@ std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding) {
     }
     return {};
 }
+
+}  // namespace tremolo::platform

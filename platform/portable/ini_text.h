@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tremolo::platform {
+
 enum class IniEncoding {
     Ansi,        // 8-bit text in code page 1252, no mark
     Utf8Bom,     // EF BB BF, then UTF-8
@@ -28,3 +30,5 @@ std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding);
 std::string Utf16ToUtf8(std::u16string_view text);
 // Malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+
+}  // namespace tremolo::platform

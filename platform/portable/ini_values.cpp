@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace tremolo::platform {
+
 namespace {
 
 // GetPrivateProfileInt reads the value through a buffer of this size.
@@ -104,3 +106,5 @@ bool ReadStruct(std::optional<std::u16string_view> value, void* buffer, uint32_t
     std::copy_n(bytes.begin(), count, static_cast<unsigned char*>(buffer));
     return true;
 }
+
+}  // namespace tremolo::platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tremolo::platform {
+
 // As GetPrivateProfileString into a buffer of bufferChars characters.
 std::u16string ProfileString(std::optional<std::u16string_view> value, std::u16string_view defaultText,
                              std::size_t bufferChars);
@@ -23,3 +25,5 @@ std::u16string StructText(const void* bytes, uint32_t count);
 // As GetPrivateProfileStruct: fills buffer only when the value is the
 // text of exactly count bytes with a matching sum.
 bool ReadStruct(std::optional<std::u16string_view> value, void* buffer, uint32_t count);
+
+}  // namespace tremolo::platform

@@ -6,6 +6,6 @@ namespace {
 
 // Every other file's static objects are constant-initialised or unused by
 // start-up, so running among them is safe.
-[[gnu::constructor]] void AttachModule() { StartModuleApplication(); }
+[[gnu::constructor]] void AttachModule() { tremolo::platform::StartModuleApplication(); }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "platform/portable/ini_text.h"
 #include "platform/portable/ini_values.h"
 
+namespace tremolo::platform {
+
 namespace {
 
 // No preset store is this large; a larger file is left alone rather than
@@ -215,3 +217,5 @@ bool ProfileWriter::Commit() {
     impl_->edits.clear();
     return true;
 }
+
+}  // namespace tremolo::platform

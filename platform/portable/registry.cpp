@@ -3,6 +3,8 @@
 
 #include "platform_library/tremolo_platform.h"
 
+namespace tremolo::platform {
+
 int32_t RegistryCreateKey(HKEY rootKey, const char16_t* path, HKEY* key) {
     return TremoloRegCreateKey(rootKey, path, TREMOLO_KEY_WRITE, key);
 }
@@ -20,3 +22,5 @@ int32_t RegistryQueryValue(HKEY key, const char16_t* name, void* data, uint32_t*
 }
 
 int32_t RegistryCloseKey(HKEY key) { return TremoloRegCloseKey(key); }
+
+}  // namespace tremolo::platform

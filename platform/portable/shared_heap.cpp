@@ -2,4 +2,8 @@
 
 #include <cstdlib>
 
+namespace tremolo::platform {
+
 SharedHeap BindSharedHeap() { return SharedHeap{std::malloc, std::free}; }
+
+}  // namespace tremolo::platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace tremolo::platform {
+
 std::string ToAnsiText(const char16_t* text, std::size_t maxBytes) {
     const auto* wide = reinterpret_cast<const wchar_t*>(text);
     const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -12,3 +14,5 @@ std::string ToAnsiText(const char16_t* text, std::size_t maxBytes) {
     if (converted.size() > maxBytes) converted.resize(maxBytes);
     return converted;
 }
+
+}  // namespace tremolo::platform

@@ -20,6 +20,8 @@ void CreateModuleActivationContext() {
 
 }  // namespace
 
+namespace tremolo::platform {
+
 ModuleStateGuard::ModuleStateGuard() noexcept {
     ULONG_PTR cookie = 0;
     if (g_activationContext != INVALID_HANDLE_VALUE && ActivateActCtx(g_activationContext, &cookie))
@@ -30,12 +32,14 @@ ModuleStateGuard::~ModuleStateGuard() {
     if (activationCookie_ != 0) DeactivateActCtx(0, static_cast<ULONG_PTR>(activationCookie_));
 }
 
+}  // namespace tremolo::platform
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = instance;
         DisableThreadLibraryCalls(instance);
         CreateModuleActivationContext();
-        StartModuleApplication();
+        tremolo::platform::StartModuleApplication();
     } else if (reason == DLL_PROCESS_DETACH && g_activationContext != INVALID_HANDLE_VALUE) {
         ReleaseActCtx(g_activationContext);
         g_activationContext = INVALID_HANDLE_VALUE;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tremolo::platform {
+
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -74,3 +76,5 @@ bool ProfileWriter::Commit() {
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(impl_->fileName.c_str()));
     return impl_->everyWriteTaken;
 }
+
+}  // namespace tremolo::platform

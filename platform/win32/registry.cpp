@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace tremolo::platform {
+
 namespace {
 
 const wchar_t* Wide(const char16_t* text) {
@@ -33,3 +35,5 @@ int32_t RegistryQueryValue(HKEY key, const char16_t* name, void* data, uint32_t*
 }
 
 int32_t RegistryCloseKey(HKEY key) { return RegCloseKey(key); }
+
+}  // namespace tremolo::platform

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace tremolo::platform {
+
 namespace {
 
 // The C runtime that the host is built against.
@@ -44,3 +46,5 @@ std::optional<SharedHeap> HeapOfLoadedRuntime(const wchar_t* moduleName) {
 SharedHeap BindSharedHeap() {
     return HeapOfLoadedRuntime(RuntimeModuleName().c_str()).value_or(SharedHeap{std::malloc, std::free});
 }
+
+}  // namespace tremolo::platform

@@ -6,6 +6,8 @@
 #include "platform/profile_store.h"
 #include "tests/support/temp_folder.h"
 
+using tremolo::platform::ProfileWriter;
+
 std::string UniqueName(std::string_view prefix) {
     std::random_device random;
     return std::string(prefix) + std::to_string(random());

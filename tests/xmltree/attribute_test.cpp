@@ -5,6 +5,8 @@
 
 #include "tests/xmltree/tree_fixture.h"
 
+using tremolo::platform::SharedAllocate;
+
 namespace {
 
 using Texts = std::vector<std::pair<std::string, std::string>>;

@@ -18,6 +18,13 @@
 #include "tests/xmltree/test_text.h"
 #include "xmltree/xml_tree.h"
 
+using tremolo::platform::SharedHeap;
+using tremolo::platform::BindSharedHeap;
+using tremolo::platform::BoundSharedHeap;
+using tremolo::platform::ReplaceSharedHeap;
+using tremolo::platform::SharedAllocate;
+using tremolo::platform::SharedRelease;
+
 // Calls slot 0 of an object's table as the host's compiler does: the object
 // in ECX, the flags word pushed, the callee popping it. Writes how far ESP
 // moved across the call: 0 when the callee popped exactly its argument.

@@ -7,6 +7,9 @@
 
 #include "tests/xmltree/tree_fixture.h"
 
+using tremolo::platform::SharedAllocate;
+using tremolo::platform::SharedRelease;
+
 namespace {
 
 std::u16string Wide(std::string_view name) { return std::u16string(name.begin(), name.end()); }

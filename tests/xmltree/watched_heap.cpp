@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using tremolo::platform::ReplaceSharedHeap;
+
 WatchedHeap* WatchedHeap::current_ = nullptr;
 
 WatchedHeap::WatchedHeap() : previous_(ReplaceSharedHeap({&Allocate, &Release})) { current_ = this; }

@@ -39,7 +39,7 @@ private:
     static void Release(void* block);
 
     static WatchedHeap* current_;
-    SharedHeap previous_;
+    tremolo::platform::SharedHeap previous_;
     // Released blocks are kept, filled with 0xDD, until the heap goes: tests
     // can look at released nodes, and reads of released memory show.
     std::map<const void*, Block> blocks_;

@@ -7,6 +7,8 @@
 #include "tests/xmltree/watched_heap.h"
 #include "xmltree/wide_string.h"
 
+using tremolo::platform::SharedAllocate;
+
 namespace {
 
 constexpr std::uintptr_t kOtherSidesWord = 0x5EC12E7;

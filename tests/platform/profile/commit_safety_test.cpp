@@ -13,6 +13,8 @@
 #include "platform/profile_store.h"
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 namespace fs = std::filesystem;

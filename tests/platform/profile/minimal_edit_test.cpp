@@ -8,6 +8,8 @@
 #include "tests/platform/profile/profile_writes.h"
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 using namespace std::string_literals;

@@ -4,6 +4,8 @@
 
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileReader;
+
 namespace {
 
 std::string Describe(const char16_t* section, const char16_t* key) {

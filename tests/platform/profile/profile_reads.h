@@ -41,4 +41,4 @@ struct StructRead {
 using ProfileRead = std::variant<StringRead, IntRead, StructRead>;
 
 // One gtest failure per read that gives something else, each naming the read.
-void ExpectReads(const ProfileReader& reader, const std::vector<ProfileRead>& reads);
+void ExpectReads(const tremolo::platform::ProfileReader& reader, const std::vector<ProfileRead>& reads);

@@ -14,6 +14,9 @@
 #include "platform/profile_store.h"
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileReader;
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 namespace fs = std::filesystem;

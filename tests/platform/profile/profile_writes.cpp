@@ -1,5 +1,7 @@
 #include "tests/platform/profile/profile_writes.h"
 
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 void Write(ProfileWriter& writer, const StringWrite& write) {

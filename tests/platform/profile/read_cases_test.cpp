@@ -6,6 +6,8 @@
 #include "tests/platform/profile/profile_reads.h"
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileReader;
+
 namespace {
 
 using namespace std::string_literals;

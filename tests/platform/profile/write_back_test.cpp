@@ -9,6 +9,9 @@
 #include "tests/platform/profile/profile_writes.h"
 #include "tests/platform/profile/scratch_files.h"
 
+using tremolo::platform::ProfileReader;
+using tremolo::platform::ProfileWriter;
+
 namespace {
 
 struct WriteBackCase {
