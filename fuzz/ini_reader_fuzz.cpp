@@ -17,15 +17,7 @@
 #include "platform/portable/ini_text.h"
 #include "platform/portable/ini_values.h"
 
-using tremolo::platform::IniDocument;
-using tremolo::platform::IniText;
-using tremolo::platform::DecodeIniFile;
-using tremolo::platform::EncodeIniFile;
-using tremolo::platform::ProfileString;
-using tremolo::platform::ProfileInt;
-using tremolo::platform::StructText;
-using tremolo::platform::ReadStruct;
-using tremolo::platform::IniEncoding;
+using namespace tremolo::platform;
 
 namespace {
 

@@ -12,13 +12,7 @@
 #include "tests/platform/registry/registry_test_host.h"
 #include "tests/platform/registry/registry_test_text.h"
 
-using tremolo::platform::RegistryCloseKey;
-using tremolo::platform::RegistryCreateKey;
-using tremolo::platform::RegistryOpenKey;
-using tremolo::platform::RegistryQueryValue;
-using tremolo::platform::RegistrySetValue;
-using tremolo::platform::kRegistrySuccess;
-using tremolo::platform::kRegistryTypeNone;
+using namespace tremolo::platform;
 
 namespace {
 
