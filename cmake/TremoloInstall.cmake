@@ -1,0 +1,85 @@
+# What `cmake --install` puts where, by GNUInstallDirs. Native: the plug-in
+# and the platform library (each with its SONAME), the host, the LV2 bundle,
+# the host-facing headers, the German resources, the examples, the manual
+# page, tremolo.pc and the CMake package. Windows: the DLL, its language
+# library, the editor and the header.
+include(GNUInstallDirs)
+
+set(TREMOLO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tremolo)
+install(FILES ${CMAKE_SOURCE_DIR}/plugin/host_contract.h DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
+
+if(WIN32)
+  # Hosts load the DLL by name: the import library stays out.
+  install(TARGETS tremolo tremolo-edit
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} EXCLUDE_FROM_ALL COMPONENT import_libraries)
+  install(TARGETS tremolo_german LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt.in ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/README.txt DESTINATION .)
+  return()
+endif()
+
+set_target_properties(tremolo tremolo_platform PROPERTIES
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+
+# The installed tree may move as a whole (a staging folder, a package
+# unpacked anywhere): programs find the libraries relative to themselves.
+file(RELATIVE_PATH TREMOLO_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(TREMOLO_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION_MAJOR})
+set(TREMOLO_PLATFORM_FILE
+    ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo_platform${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION_MAJOR})
+set_target_properties(tremolo-host PROPERTIES INSTALL_RPATH "$ORIGIN/${TREMOLO_LIBDIR_FROM_BINDIR}")
+target_compile_definitions(tremolo_host_core PRIVATE
+  TREMOLO_INSTALLED_PLUGIN="${TREMOLO_LIBDIR_FROM_BINDIR}/${TREMOLO_PLUGIN_FILE}")
+
+install(TARGETS tremolo tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# LV2 hosts look in lib/lv2 of each prefix, whatever the library folder.
+set(TREMOLO_INSTALL_LV2DIR lib/lv2)
+install(TARGETS tremolo_lv2 LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
+install(FILES $<TARGET_FILE_DIR:tremolo_lv2>/manifest.ttl $<TARGET_FILE_DIR:tremolo_lv2>/tremolo.ttl
+        DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
+
+# In the tree the platform header names the contract by its folder; beside
+# it in include/tremolo, it names the file.
+set(_platform_header ${CMAKE_SOURCE_DIR}/platform/portable/tremolo_platform.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_platform_header})
+file(READ ${_platform_header} _text)
+string(REPLACE "#include \"plugin/host_contract.h\"" "#include \"host_contract.h\"" _text "${_text}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/include/tremolo_platform.h CONTENT "${_text}")
+install(FILES ${CMAKE_BINARY_DIR}/generated/include/tremolo_platform.h DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
+
+install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo)
+install(FILES
+  ${CMAKE_SOURCE_DIR}/examples/presets.ini
+  ${CMAKE_SOURCE_DIR}/examples/presets.reg
+  ${CMAKE_SOURCE_DIR}/examples/presets.xml
+  ${CMAKE_SOURCE_DIR}/examples/test-signal.wav
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The manual page with the version filled in, compressed as man and Debian
+# expect it.
+configure_file(${CMAKE_SOURCE_DIR}/docs/tremolo-host.1.in ${CMAKE_BINARY_DIR}/man/tremolo-host.1 @ONLY)
+set(_manual ${CMAKE_BINARY_DIR}/man/tremolo-host.1.gz)
+add_custom_command(OUTPUT ${_manual}
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/man/tremolo-host.1 ${_manual}
+  DEPENDS ${CMAKE_BINARY_DIR}/man/tremolo-host.1 VERBATIM)
+add_custom_target(tremolo_manual ALL DEPENDS ${_manual})
+install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# For host authors: tremolo.pc and find_package(Tremolo), both relative to
+# where they lie.
+file(RELATIVE_PATH TREMOLO_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" TREMOLO_PREFIX_FROM_PCDIR "${TREMOLO_PREFIX_FROM_PCDIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo.pc.in ${CMAKE_BINARY_DIR}/generated/tremolo.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+set(_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tremolo)
+file(RELATIVE_PATH TREMOLO_PREFIX_FROM_CONFIG ${CMAKE_INSTALL_PREFIX}/${_config_dir} ${CMAKE_INSTALL_PREFIX})
+include(CMakePackageConfigHelpers)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TremoloConfig.cmake.in ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake ${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+        DESTINATION ${_config_dir})
