@@ -3,7 +3,7 @@
 # the host-facing headers, the German resources, the examples, the manual
 # page, tremolo.pc and the CMake package. Windows: the DLL, its language
 # library, the editor and the header.
-include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/TremoloInstallDirs.cmake)
 
 set(TREMOLO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tremolo)
 install(FILES ${CMAKE_SOURCE_DIR}/plugin/host_contract.h DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
@@ -32,7 +32,9 @@ set_target_properties(tremolo-host PROPERTIES INSTALL_RPATH "$ORIGIN/${TREMOLO_L
 target_compile_definitions(tremolo_host_core PRIVATE
   TREMOLO_INSTALLED_PLUGIN="${TREMOLO_LIBDIR_FROM_BINDIR}/${TREMOLO_PLUGIN_FILE}")
 
-install(TARGETS tremolo tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Hosts load the plug-in by its SONAME and link only the platform library.
+install(TARGETS tremolo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # LV2 hosts look in lib/lv2 of each prefix, whatever the library folder.
@@ -51,6 +53,7 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/include/tremolo_platform.h CO
 install(FILES ${CMAKE_BINARY_DIR}/generated/include/tremolo_platform.h DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
 
 install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo)
+install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
   ${CMAKE_SOURCE_DIR}/examples/presets.ini
   ${CMAKE_SOURCE_DIR}/examples/presets.reg
@@ -66,6 +69,18 @@ add_custom_command(OUTPUT ${_manual}
   COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/man/tremolo-host.1 ${_manual}
   DEPENDS ${CMAKE_BINARY_DIR}/man/tremolo-host.1 VERBATIM)
 add_custom_target(tremolo_manual ALL DEPENDS ${_manual})
+
+# The release notes, in Debian's changelog form; the newest entry must be
+# this version's.
+set(_changelog ${CMAKE_SOURCE_DIR}/docs/changelog)
+file(STRINGS ${_changelog} _newest LIMIT_COUNT 1)
+if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "docs/changelog starts with '${_newest}', not with an entry for ${PROJECT_VERSION}")
+endif()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/changelog.gz
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${_changelog} ${CMAKE_BINARY_DIR}/generated/changelog.gz
+  DEPENDS ${_changelog} VERBATIM)
+add_custom_target(tremolo_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/generated/changelog.gz)
 install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # For host authors: tremolo.pc and find_package(Tremolo), both relative to

@@ -4,7 +4,7 @@
 set(CPACK_PACKAGE_NAME tremolo)
 set(CPACK_PACKAGE_VENDOR "Quorvel Ltd (CY)")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tremolo audio effect: plug-in library, LV2 plug-ins and host")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-in library, LV2 plug-ins and host")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -19,20 +19,22 @@ else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   set(CPACK_DEBIAN_PACKAGE_SECTION sound)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tremolo developers <tremolo@quorvel.example>")
-  set(CPACK_PACKAGE_DESCRIPTION
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION
       "Each channel of a mono or stereo stream is multiplied by a raised-cosine\n"
       "oscillator of its own frequency, scaled by a per-channel gain, optionally\n"
       "negated, and mixed with a share of the unprocessed signal.\n"
       "This package holds the plug-in library and its platform library, the\n"
       "reference host tremolo-host, the LV2 plug-ins (mono and stereo), the\n"
       "headers and pkg-config file for host authors, and example presets.")
-  string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION
-         "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n" ${CPACK_PACKAGE_DESCRIPTION})
   # Dependencies from what the binaries link, by dpkg-shlibdeps; the
   # package's own libraries answer for themselves through its shlibs file.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+  # The libraries lie in the multiarch folder, where CPack adds no ldconfig
+  # call: the trigger refreshes the linker's cache.
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 endif()
 
 include(CPack)
