@@ -57,7 +57,8 @@ struct OptionRow {
     std::string_view valueName;     // empty: the option takes no value
     std::vector<Command> commands;  // where it may be given
     std::string help;
-    std::function<void(CommandLine&, std::string_view value)> apply;  // empty: asks for the usage text, anywhere
+    std::function<void(CommandLine&, std::string_view value)> apply;  // empty: asks for standsFor, anywhere
+    Command standsFor = Command::Help;
 };
 
 [[noreturn]] void Refuse(const std::string& what) {
@@ -202,7 +203,7 @@ const std::vector<OptionRow>& OptionTable() {
              "",
              "PATH",
              {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow},
-             "the plug-in (default: libtremolo.so beside this program)",
+             "the plug-in (default: libtremolo.so beside this program, else the installed one)",
              SetPlugin},
             {"--block",
              "",
@@ -228,6 +229,7 @@ const std::vector<OptionRow>& OptionTable() {
         table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,
                          "change one value (repeatable; see below)", AddSetting});
         table.push_back({"--help", "-h", "", {}, "print this help", nullptr});
+        table.push_back({"--version", "", "", {}, "print the program's version", nullptr, Command::Version});
         return table;
     }();
     return options;
@@ -368,8 +370,11 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     }
 
     CommandLine line;
-    const bool helpAsked = std::any_of(given.begin(), given.end(), [](const GivenOption& g) { return !g.row->apply; });
-    if (helpAsked) return line.options;
+    const auto asked = std::find_if(given.begin(), given.end(), [](const GivenOption& g) { return !g.row->apply; });
+    if (asked != given.end()) {
+        line.options.command = asked->row->standsFor;
+        return line.options;
+    }
     if (words.empty()) Refuse("no command given");
 
     std::size_t nameWords = 0;

@@ -15,6 +15,7 @@
 #include "host/pull_loop.h"
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
+#include "tremolo_version.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ void RunCommand(const Options& options) {
     switch (options.command) {
         case Command::Help:
             std::cout << UsageText();
+            break;
+        case Command::Version:
+            std::cout << "tremolo-host " TREMOLO_VERSION "\n";
             break;
         case Command::Info:
             PrintInfo(options);

@@ -36,9 +36,14 @@ PluginLibrary::PluginLibrary(const std::string& path) : handle_(Open(path)), ent
 
 PluginLibrary::~PluginLibrary() { tremolo::platform::FreePluginModule(handle_); }
 
+// In the build tree the library lies beside the program; installed, it lies
+// in the library folder, found from the program's by the path the build
+// gives (TREMOLO_INSTALLED_PLUGIN), so the installed tree can move as a whole.
 std::string DefaultPluginPath() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) throw HostError("cannot find the running program: " + error.message());
-    return (program.parent_path() / "libtremolo.so").string();
+    const std::filesystem::path beside = program.parent_path() / "libtremolo.so";
+    if (std::filesystem::exists(beside, error)) return beside.string();
+    return (program.parent_path() / TREMOLO_INSTALLED_PLUGIN).lexically_normal().string();
 }

@@ -9,6 +9,7 @@
 
 #include "lv2/lv2_ports.h"
 #include "plugin/entry_points.h"
+#include "tremolo_version.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDe
         << "\ta lv2:Plugin , lv2:ModulatorPlugin ;\n"
         << "\tdoap:name \"" << effect.name << ' ' << variant.label << "\" ;\n"
         << "\tlv2:project <" << kProjectUri << "> ;\n"
+        << "\tlv2:minorVersion " << TREMOLO_VERSION_MINOR << " ;\n"
+        << "\tlv2:microVersion " << TREMOLO_VERSION_PATCH << " ;\n"
         << "\tlv2:optionalFeature lv2:hardRTCapable ;\n";
     WritePorts(out, variant);
 }

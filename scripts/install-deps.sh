@@ -7,6 +7,7 @@ scope=${1:-all}
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
 packages+=(lv2-dev lilv-utils sordi)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate
 packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
+packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
 packages+=(binutils-mingw-w64-i686)  # windres: the language resources, read as data on native too
 if [[ $scope == all ]]; then
   packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-apps x11-utils imagemagick)

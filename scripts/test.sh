@@ -12,6 +12,9 @@ cmake --preset win32
 cmake --build --preset win32 -j "$jobs"
 
 ctest --preset native -j "$jobs"
+# The packages, made from the build trees just tested, and what they hold.
+scripts/package.sh "$jobs"
+tests/install/check_packages.sh build
 
 cmake --preset native-sanitize
 cmake --build --preset native-sanitize -j "$jobs"

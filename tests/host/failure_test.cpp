@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"ExtraOperand"}, {"process", "@in.wav", "@out.wav", "@in.wav"}, kBadCommandLine, "IN OUT"},
         FailureCase{{"OptionOfAnotherCommand"}, {"info", "--block", "64"}, kBadCommandLine, "--block"},
         FailureCase{{"FlagGivenAValue"}, {"process", "@in.wav", "@out.wav", "--help=yes"}, kBadCommandLine, "--help"},
+        FailureCase{{"VersionGivenAValue"}, {"--version=5"}, kBadCommandLine, "--version"},
         FailureCase{{"BlockZero"}, {"process", "@in.wav", "@out.wav", "--block", "0"}, kBadCommandLine, "'0'"},
         FailureCase{{"BlockAboveLimit"},
                     {"process", "@in.wav", "@out.wav", "--block", "1048577"},

@@ -1,4 +1,4 @@
-// info and --help.
+// info, --help and --version.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "tests/host/fake_plugin.h"
 #include "tests/host/host_runner.h"
 #include "tests/host/sound_files.h"
+#include "tremolo_version.h"
 
 namespace {
 
@@ -50,5 +51,21 @@ TEST_P(HostHelp, PrintsUsageOnStdout) {
 INSTANTIATE_TEST_SUITE_P(Spellings, HostHelp,
                          testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
                                          std::vector<std::string>{"process", "in.wav", "--help"}));
+
+// The program's own version, the project's, whatever else the line holds;
+// the plug-in's version word (info) stays major.minor.
+class HostVersion : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(HostVersion, PrintsTheProjectVersionOnStdout) {
+    const HostRun run = RunHost(GetParam());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "tremolo-host " TREMOLO_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, HostVersion,
+                         testing::Values(std::vector<std::string>{"--version"},
+                                         std::vector<std::string>{"process", "in.wav", "--version"},
+                                         std::vector<std::string>{"--version", "--block", "0"}));
 
 }  // namespace

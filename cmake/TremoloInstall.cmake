@@ -1,0 +1,107 @@
+# What `cmake --install` puts where, by GNUInstallDirs. Native: the plug-in
+# and the platform library (each with its SONAME), the host, the LV2 bundle,
+# the host-facing headers, the German resources, the examples, the manual
+# page, tremolo.pc and the CMake package. Windows: the DLL, its language
+# library, the editor and the header.
+include(${CMAKE_CURRENT_LIST_DIR}/TremoloInstallDirs.cmake)
+
+set(TREMOLO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tremolo)
+
+# In the tree the host-facing headers name each other by folder; side by side
+# in include/tremolo, they name the file alone.
+function(tremolo_install_headers)
+  foreach(header IN LISTS ARGN)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${header})
+    file(READ ${CMAKE_SOURCE_DIR}/${header} text)
+    string(REGEX REPLACE "#include \"[a-z_]+/([a-z_]+\\.h)\"" "#include \"\\1\"" text "${text}")
+    get_filename_component(name ${header} NAME)
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/include/${name} CONTENT "${text}")
+    install(FILES ${CMAKE_BINARY_DIR}/generated/include/${name} DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
+  endforeach()
+endfunction()
+tremolo_install_headers(plugin/host_contract.h plugin/tremolo_parameters.h base/abi_types.h)
+
+if(WIN32)
+  # Hosts load the DLL by name: the import library stays out.
+  install(TARGETS tremolo tremolo-edit
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} EXCLUDE_FROM_ALL COMPONENT import_libraries)
+  install(TARGETS tremolo_german LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt.in ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/generated/README.txt DESTINATION .)
+  return()
+endif()
+
+set_target_properties(tremolo tremolo_platform PROPERTIES
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+
+# The installed tree may move as a whole (a staging folder, a package
+# unpacked anywhere): programs find the libraries relative to themselves.
+file(RELATIVE_PATH TREMOLO_LIBDIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+set(TREMOLO_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION_MAJOR})
+set(TREMOLO_PLATFORM_FILE
+    ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo_platform${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION_MAJOR})
+set_target_properties(tremolo-host PROPERTIES INSTALL_RPATH "$ORIGIN/${TREMOLO_LIBDIR_FROM_BINDIR}")
+target_compile_definitions(tremolo_host_core PRIVATE
+  TREMOLO_INSTALLED_PLUGIN="${TREMOLO_LIBDIR_FROM_BINDIR}/${TREMOLO_PLUGIN_FILE}")
+
+# Hosts load the plug-in by its SONAME and link only the platform library.
+install(TARGETS tremolo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# LV2 hosts look in lib/lv2 of each prefix, whatever the library folder.
+set(TREMOLO_INSTALL_LV2DIR lib/lv2)
+install(TARGETS tremolo_lv2 LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
+install(FILES $<TARGET_FILE_DIR:tremolo_lv2>/manifest.ttl $<TARGET_FILE_DIR:tremolo_lv2>/tremolo.ttl
+        DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
+
+tremolo_install_headers(platform_library/tremolo_platform.h platform_library/tremolo_windows.h
+                        base/window_messages.h)
+
+install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo)
+install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES
+  ${CMAKE_SOURCE_DIR}/examples/presets.ini
+  ${CMAKE_SOURCE_DIR}/examples/presets.reg
+  ${CMAKE_SOURCE_DIR}/examples/presets.xml
+  ${CMAKE_SOURCE_DIR}/examples/test-signal.wav
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# The manual page with the version filled in, compressed as man and Debian
+# expect it.
+configure_file(${CMAKE_SOURCE_DIR}/docs/tremolo-host.1.in ${CMAKE_BINARY_DIR}/man/tremolo-host.1 @ONLY)
+set(_manual ${CMAKE_BINARY_DIR}/man/tremolo-host.1.gz)
+add_custom_command(OUTPUT ${_manual}
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/man/tremolo-host.1 ${_manual}
+  DEPENDS ${CMAKE_BINARY_DIR}/man/tremolo-host.1 VERBATIM)
+add_custom_target(tremolo_manual ALL DEPENDS ${_manual})
+
+# The release notes, in Debian's changelog form; the newest entry must be
+# this version's.
+set(_changelog ${CMAKE_SOURCE_DIR}/docs/changelog)
+file(STRINGS ${_changelog} _newest LIMIT_COUNT 1)
+if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "docs/changelog starts with '${_newest}', not with an entry for ${PROJECT_VERSION}")
+endif()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/changelog.gz
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${_changelog} ${CMAKE_BINARY_DIR}/generated/changelog.gz
+  DEPENDS ${_changelog} VERBATIM)
+add_custom_target(tremolo_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/generated/changelog.gz)
+install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# For host authors: tremolo.pc and find_package(Tremolo), both relative to
+# where they lie.
+file(RELATIVE_PATH TREMOLO_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" TREMOLO_PREFIX_FROM_PCDIR "${TREMOLO_PREFIX_FROM_PCDIR}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo.pc.in ${CMAKE_BINARY_DIR}/generated/tremolo.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+set(_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tremolo)
+file(RELATIVE_PATH TREMOLO_PREFIX_FROM_CONFIG ${CMAKE_INSTALL_PREFIX}/${_config_dir} ${CMAKE_INSTALL_PREFIX})
+include(CMakePackageConfigHelpers)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TremoloConfig.cmake.in ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake ${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+        DESTINATION ${_config_dir})

@@ -1,0 +1,8 @@
+# The install folders, fixed before any subproject (googletest) asks
+# GNUInstallDirs for them. Where the system has a multiarch library folder (Debian's lib/x86_64-linux-gnu),
+# libraries go there under every prefix, as the system's own linker and
+# pkg-config search it under /usr/local too.
+if(NOT WIN32 AND CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CMAKE_INSTALL_LIBDIR)
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (LIBDIR)")
+endif()
+include(GNUInstallDirs)

@@ -1,0 +1,60 @@
+#!/bin/bash
+# Checks an installed tree from itself alone (a staging prefix, or the /usr
+# of an unpacked package): a C host built through pkg-config and one built
+# through the CMake package each put a block through the installed plug-in;
+# lv2ls finds the two LV2 plug-ins, described with the project version; the
+# installed tremolo-host tells its version and finds the installed plug-in.
+# Every Tremolo library a program loads must come from the tree.
+#   check_installed.sh TREE VERSION WORK_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+tree=$(realpath "$1") version=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "check_installed: $*" >&2; exit 1; }
+
+# Runs a program and fails unless it ran and each Tremolo library it loaded
+# (at least one) lies in the tree.
+run_from_tree() {
+  local log=$work/loaded
+  rm -f "$log".*
+  LD_DEBUG=libs LD_DEBUG_OUTPUT=$log "$@" || fail "$* failed"
+  local loaded
+  loaded=$(sed -n 's/.*calling init: \(.*tremolo[^/]*\)$/\1/p' "$log".* | sort -u)
+  [[ -n $loaded ]] || fail "$1 loaded no Tremolo library"
+  while read -r library; do
+    [[ $(realpath "$library") == "$tree"/* ]] || fail "$1 loaded $library, from outside $tree"
+  done <<<"$loaded"
+}
+
+# (a) pkg-config, and nothing of the system's.
+pc=$(find "$tree" -name tremolo.pc -path '*/pkgconfig/*')
+[[ -n $pc ]] || fail "no tremolo.pc in $tree"
+export PKG_CONFIG_LIBDIR=$(dirname "$pc") PKG_CONFIG_PATH=
+[[ $(pkg-config --modversion tremolo) == "$version" ]] || fail "tremolo.pc says $(pkg-config --modversion tremolo)"
+libdir=$(pkg-config --variable=libdir tremolo)
+# shellcheck disable=SC2046  # the flags are words
+cc -std=c11 -Wall -Wextra -Werror -o "$work/pc_host" "$here/installed_host.c" \
+  $(pkg-config --cflags --libs tremolo) -Wl,-rpath,"$libdir" -lm
+run_from_tree "$work/pc_host" "$(pkg-config --variable=plugin tremolo)"
+
+# (a) the CMake package.
+cmake -S "$here/cmake_host" -B "$work/cmake_host" -DCMAKE_PREFIX_PATH="$tree" \
+  -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DTREMOLO_VERSION="$version" >/dev/null || fail "find_package(Tremolo) failed"
+cmake --build "$work/cmake_host" >/dev/null || fail "the host of the CMake package did not build"
+run_from_tree "$work/cmake_host/installed_host" "$(cat "$work/cmake_host/plugin_path")"
+
+# (b) the LV2 bundle, alone on the search path.
+uris=$(LV2_PATH=$tree/lib/lv2 lv2ls)
+[[ $uris == $'urn:quorvel:tremolo:mono\nurn:quorvel:tremolo:stereo' ]] || fail "lv2ls found: $uris"
+IFS=. read -r _ minor patch <<<"$version"
+description=$tree/lib/lv2/tremolo.lv2/tremolo.ttl
+for property in "minorVersion $minor" "microVersion $patch"; do
+  [[ $(grep -c "lv2:$property ;" "$description") == 2 ]] || fail "the plug-ins lack lv2:$property"
+done
+
+# (c) the host.
+[[ $("$tree/bin/tremolo-host" --version) == "tremolo-host $version" ]] ||
+  fail "tremolo-host --version says $("$tree/bin/tremolo-host" --version)"
+run_from_tree "$tree/bin/tremolo-host" info >/dev/null
+[[ -s $tree/share/man/man1/tremolo-host.1.gz ]] || fail "no manual page"
+echo "check_installed: $tree holds a working installation of $version"
