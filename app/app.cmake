@@ -9,6 +9,7 @@ target_sources(tremolo_objects PRIVATE
   ${CMAKE_SOURCE_DIR}/platform/${TREMOLO_PLATFORM}/resource_library.cpp)
 
 if(WIN32)
+  target_sources(tremolo_objects PRIVATE ${CMAKE_SOURCE_DIR}/platform/image_bounds.cpp)
   target_link_libraries(tremolo_objects PUBLIC shell32)
   target_link_libraries(tremolo PRIVATE shell32)
   enable_language(RC)
