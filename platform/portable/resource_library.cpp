@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/portable/file_descriptor.h"
 #include "platform/portable/ini_text.h"
 #include "platform/portable/res_file.h"
 
@@ -19,20 +20,6 @@ namespace {
 // A language's resources are a few kilobytes; anything this large is not one.
 constexpr off_t kMaxFileBytes = off_t(16) << 20;
 constexpr std::uint16_t kDialogType = 5;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool ReadExactly(int fd, std::span<std::byte> into) {
     while (!into.empty()) {
@@ -48,7 +35,7 @@ bool ReadExactly(int fd, std::span<std::byte> into) {
 // opened while the module loads, where a pipe or a device in the file's
 // place would hold the host's start for ever.
 std::optional<std::vector<std::byte>> FileBytes(const std::string& path) {
-    const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || fstat(fd.get(), &status) != 0) return std::nullopt;
     if (!S_ISREG(status.st_mode) || status.st_size > kMaxFileBytes) return std::nullopt;
