@@ -1,17 +1,10 @@
 // A language library whose resource directory lies about its template:
-// the built German library with the template's data entry patched to a size
-// or a place outside the mapped image. Nothing outside may be read.
-#include <windows.h>
-
+// data outside the mapped image must never be read.
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <functional>
-#include <stdexcept>
-#include <vector>
 
 #include "app/language_library.h"
 #include "tests/app/app_test_support.h"
+#include "tests/app/lying_language_win32.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -19,88 +12,27 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr WORD kSettingsTemplate = 31100;
-constexpr DWORD kSubdirectory = 0x80000000;
-
-using Bytes = std::vector<char>;
-
-template <typename Layout>
-Layout At(const Bytes& file, std::size_t offset) {
-    if (offset > file.size() || file.size() - offset < sizeof(Layout)) throw std::out_of_range("past the file's end");
-    Layout value;
-    std::memcpy(&value, file.data() + offset, sizeof value);
-    return value;
-}
-
-// The library file as far as the test needs to read it.
-struct ImageFile {
-    Bytes bytes;
-    DWORD sizeOfImage = 0;
-    std::size_t resourcesAt = 0;  // file offset of the resource section's directory
-
-    explicit ImageFile(const std::string& file) : bytes(file.begin(), file.end()) {
-        const auto dos = At<IMAGE_DOS_HEADER>(bytes, 0);
-        const auto nt = At<IMAGE_NT_HEADERS32>(bytes, dos.e_lfanew);
-        sizeOfImage = nt.OptionalHeader.SizeOfImage;
-        const DWORD resourcesRva = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].VirtualAddress;
-        const std::size_t sections =
-            dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
-        for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
-            const auto section = At<IMAGE_SECTION_HEADER>(bytes, sections + i * sizeof(IMAGE_SECTION_HEADER));
-            if (resourcesRva >= section.VirtualAddress && resourcesRva - section.VirtualAddress < section.SizeOfRawData)
-                resourcesAt = section.PointerToRawData + (resourcesRva - section.VirtualAddress);
-        }
-        if (resourcesAt == 0) throw std::runtime_error("no resource section");
-    }
-
-    // The entry of ordinal `id` (any first entry for 0) in the directory at
-    // `directory`, an offset from the resource section's start.
-    DWORD EntryIn(DWORD directory, WORD id) const {
-        const std::size_t at = resourcesAt + (directory & ~kSubdirectory);
-        const auto header = At<IMAGE_RESOURCE_DIRECTORY>(bytes, at);
-        for (int i = 0; i < header.NumberOfNamedEntries + header.NumberOfIdEntries; ++i) {
-            const auto entry = At<IMAGE_RESOURCE_DIRECTORY_ENTRY>(
-                bytes, at + sizeof header + i * sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY));
-            if (id == 0 || entry.Name == id) return entry.OffsetToData;
-        }
-        throw std::runtime_error("no such resource");
-    }
-
-    // File offset of the template's data entry: type, name, then language.
-    std::size_t TemplateDataEntry() const {
-        const DWORD language = EntryIn(EntryIn(EntryIn(0, 5), kSettingsTemplate), 0);  // RT_DIALOG
-        if ((language & kSubdirectory) != 0) throw std::runtime_error("a directory where data belongs");
-        return resourcesAt + language;
-    }
-};
 
 TEST(LyingLanguage, ADataEntryOutsideTheImageGivesNoTemplate) {
-    ImageFile built(ReadFileBytes(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de")));
-    const std::size_t entryAt = built.TemplateDataEntry();
-    const auto truth = At<IMAGE_RESOURCE_DATA_ENTRY>(built.bytes, entryAt);
-    const DWORD imageEnd = built.sizeOfImage;
     const struct {
         const char* what;
-        std::function<void(IMAGE_RESOURCE_DATA_ENTRY&)> lie;
+        ResourceLie lie;
         bool servesTemplate;
     } cases[] = {
-        {"the entry as built", [](auto&) {}, true},
-        {"a size of 1 MiB", [](auto& entry) { entry.Size = 1 << 20; }, false},
-        {"a size that wraps the address space", [](auto& entry) { entry.Size = 0xFFFFFFFF; }, false},
+        {"the entry as built", [](auto&, DWORD) {}, true},
+        {"a size of 1 MiB", [](auto& entry, DWORD) { entry.Size = 1 << 20; }, false},
+        {"a size that wraps the address space", [](auto& entry, DWORD) { entry.Size = 0xFFFFFFFF; }, false},
         {"a size one byte past the image",
-         [&](auto& entry) { entry.Size = imageEnd - entry.OffsetToData + 1; }, false},
-        {"data far outside the image", [](auto& entry) { entry.OffsetToData = 0x7FFF0000; }, false},
+         [](auto& entry, DWORD imageEnd) { entry.Size = imageEnd - entry.OffsetToData + 1; }, false},
+        {"data far outside the image", [](auto& entry, DWORD) { entry.OffsetToData = 0x7FFF0000; }, false},
         {"data that starts inside and runs past the end",
-         [&](auto& entry) { entry.OffsetToData = imageEnd - 16; }, false},
+         [](auto& entry, DWORD imageEnd) { entry.OffsetToData = imageEnd - 16; }, false},
     };
     ScratchFolder scratch;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
-        IMAGE_RESOURCE_DATA_ENTRY entry = truth;
-        cases[i].lie(entry);
-        Bytes patched = built.bytes;
-        std::memcpy(patched.data() + entryAt, &entry, sizeof entry);
         const fs::path library = scratch / ("Lying" + std::to_string(i) + ".dll");
-        WriteFileBytes(library, {patched.data(), patched.size()});
+        WriteLyingLanguageLibrary(ProgramFolder(), library, cases[i].lie);
         WriteLanguageIni(scratch / "Language.ini", library.u16string());
         const auto language = tremolo::LanguageLibrary::NamedIn((scratch / "Language.ini").u16string());
         ASSERT_TRUE(language.Loaded());
