@@ -8,30 +8,19 @@
 #include <cstring>
 
 #include "host/host_error.h"
+#include "platform/portable/file_descriptor.h"
 
 namespace {
 
+using tremolo::platform::FileDescriptor;
+
 constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void FailReading(const std::string& path, const char* reason) {
     throw HostError("cannot read " + path + ": " + reason);
 }
 
-std::string ReadAll(const Descriptor& fd, const std::string& path) {
+std::string ReadAll(const FileDescriptor& fd, const std::string& path) {
     std::string bytes;
     char chunk[1 << 16];
     for (;;) {
@@ -49,7 +38,7 @@ std::string ReadAll(const Descriptor& fd, const std::string& path) {
 
 // Non-blocking, so that a pipe in the file's place cannot stall the open.
 std::optional<std::string> ReadFileIfPresent(const std::string& path) {
-    const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return std::nullopt;
         throw HostError("cannot open " + path + ": " + std::strerror(errno));

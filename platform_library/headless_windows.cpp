@@ -20,6 +20,10 @@ using tremolo::platform::DialogTemplate;
 
 enum class WindowKind { Frame, Dialog, Button, Static, Trackbar, Other };
 
+// As Windows limits a thread's queue: a host that never takes its messages
+// is refused more, rather than holding memory without end.
+constexpr std::size_t kMaxPostedMessages = 10000;
+
 struct Trackbar {
     int32_t minimum = 0;
     int32_t maximum = 100;
@@ -191,6 +195,14 @@ void Unlink(uintptr_t handle) {
     if (Window* parent = Table().Find(window->parent)) std::erase(parent->children, handle);
 }
 
+// Messages for a destroyed window can never be handled; nor can its handle
+// come back, so they would wait for ever.
+void DropPostedTo(const std::vector<uintptr_t>& destroyed) {
+    std::erase_if(Table().posted, [&](const TremoloMessage& message) {
+        return std::find(destroyed.begin(), destroyed.end(), Key(message.window)) != destroyed.end();
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -244,6 +256,7 @@ int TremoloWndDestroyWindow(HWND window) {
         std::lock_guard guard(Table().lock);
         Unlink(Key(window));
         for (uintptr_t handle : subtree) Table().windows.erase(handle);
+        DropPostedTo(subtree);
         return 1;
     } catch (...) {
         return 0;
@@ -276,6 +289,7 @@ intptr_t TremoloWndSendMessage(HWND window, uint32_t message, uintptr_t wParam, 
 
 int TremoloWndPostMessage(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     return WithWindow(window, 0, [&](Window&) {
+        if (Table().posted.size() >= kMaxPostedMessages) return 0;
         Table().posted.push_back({window, message, wParam, lParam});
         return 1;
     });

@@ -10,12 +10,6 @@ namespace {
 constexpr std::array<std::u16string_view, kRootKeys.size()> kRootKeyNames = {u"HKEY_CLASSES_ROOT", u"HKEY_CURRENT_USER",
                                                                              u"HKEY_LOCAL_MACHINE", u"HKEY_USERS"};
 
-template <typename Values>
-auto FindByName(Values& values, std::u16string_view name) {
-    return std::find_if(values.begin(), values.end(),
-                        [&](const RegistryValue& value) { return SameName(value.name, name); });
-}
-
 }  // namespace
 
 std::u16string_view RootKeyName(RootKey root) { return kRootKeyNames[static_cast<std::size_t>(root)]; }
@@ -63,6 +57,7 @@ void RegistryKey::Clear() {
     for (auto& [folded, subkey] : subkeys_) subkey->MarkDeleted();
     subkeys_.clear();
     values_.clear();
+    valueAt_.clear();
 }
 
 void RegistryKey::MarkDeleted() {
@@ -72,20 +67,36 @@ void RegistryKey::MarkDeleted() {
 }
 
 const RegistryValue* RegistryKey::FindValue(std::u16string_view name) const {
-    const auto found = FindByName(values_, name);
-    return found == values_.end() ? nullptr : &*found;
+    const auto found = valueAt_.find(FoldedName(name));
+    return found == valueAt_.end() ? nullptr : &values_[found->second];
 }
 
+// A key may hold hundreds of thousands of values (an import admits that
+// many), so a value is found through the index, never by a walk.
 void RegistryKey::SetValue(std::u16string_view name, ValueData data) {
-    const auto found = FindByName(values_, name);
-    if (found != values_.end())
-        found->data = std::move(data);
-    else
-        values_.push_back({std::u16string(name), std::move(data)});
+    std::u16string folded = FoldedName(name);
+    if (const auto found = valueAt_.find(folded); found != valueAt_.end()) {
+        values_[found->second].data = std::move(data);
+        return;
+    }
+    values_.push_back({std::u16string(name), std::move(data)});
+    try {
+        valueAt_.emplace(std::move(folded), values_.size() - 1);
+    } catch (...) {
+        values_.pop_back();  // out of memory: no value without its index entry
+        throw;
+    }
 }
 
 bool RegistryKey::DeleteValue(std::u16string_view name) {
-    return std::erase_if(values_, [&](const RegistryValue& value) { return SameName(value.name, name); }) != 0;
+    const auto found = valueAt_.find(FoldedName(name));
+    if (found == valueAt_.end()) return false;
+    const std::size_t removed = found->second;
+    valueAt_.erase(found);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (auto& [folded, at] : valueAt_)
+        if (at > removed) --at;
+    return true;
 }
 
 bool SameContent(const RegistryKey& a, const RegistryKey& b) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // In the order of their predefined handle values.
@@ -82,7 +83,8 @@ private:
     RegistryKey* parent_;  // null for a root and for a deleted key
     bool deleted_ = false;
     SubkeyMap subkeys_;
-    std::vector<RegistryValue> values_;
+    std::vector<RegistryValue> values_;             // in the order they were made
+    std::unordered_map<std::u16string, std::size_t> valueAt_;  // folded name: index in values_
 };
 
 // Same names as spelled, the same values in the same order, subkeys alike.

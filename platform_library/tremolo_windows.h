@@ -24,6 +24,9 @@
  * Messages sent to a dialog reach its procedure at once; posted messages
  * wait in the one queue of the process until a host takes them with
  * TremoloWndPeekMessage and hands them on with TremoloWndDispatchMessage.
+ * The queue holds at most 10 000 messages (posting to a full one fails, as
+ * on Windows); destroying a window drops the messages posted to it and to
+ * its descendants.
  *
  * Handles: never handed out twice; an unknown or destroyed handle is
  * refused (zero result) and never dereferenced. Destroying a window sends

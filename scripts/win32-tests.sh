@@ -14,10 +14,18 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 build/win32/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
 # Every test program under Wine's heap checks, whose complaints fail the run
 # even when the program itself passed; the JUnit record keeps all output.
+# A failed test still leaves the heap's complaints to be reported.
 heap_log=$PWD/build/win32/heap-checked-tests.xml
+rm -f "$heap_log"
+tests_status=0
 WINEDEBUG=-all,err+heap,warn+heap ctest --preset win32 -j "$jobs" --output-junit "$heap_log" \
-  --test-output-size-passed 100000000 --test-output-size-failed 100000000
+  --test-output-size-passed 100000000 --test-output-size-failed 100000000 || tests_status=$?
+if [[ ! -s $heap_log ]]; then
+  echo "ctest left no record of the tests' output ($heap_log)" >&2
+  exit 1
+fi
 if grep -E ':(err|warn):heap:' "$heap_log"; then
   echo "Wine found faults in the heap (see $heap_log)" >&2
   exit 1
 fi
+exit "$tests_status"

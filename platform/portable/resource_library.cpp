@@ -3,9 +3,14 @@
 // as data. Nothing in it is ever executed.
 #include "platform/resource_library.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
+#include "platform/portable/file_descriptor.h"
 #include "platform/portable/ini_text.h"
 #include "platform/portable/res_file.h"
 
@@ -13,17 +18,29 @@ namespace tremolo::platform {
 namespace {
 
 // A language's resources are a few kilobytes; anything this large is not one.
-constexpr std::streamoff kMaxFileBytes = std::streamoff(16) << 20;
+constexpr off_t kMaxFileBytes = off_t(16) << 20;
 constexpr std::uint16_t kDialogType = 5;
 
+bool ReadExactly(int fd, std::span<std::byte> into) {
+    while (!into.empty()) {
+        const ssize_t got = read(fd, into.data(), into.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        into = into.subspan(std::size_t(got));
+    }
+    return true;
+}
+
+// Opened without blocking and taken only as a regular file: the library is
+// opened while the module loads, where a pipe or a device in the file's
+// place would hold the host's start for ever.
 std::optional<std::vector<std::byte>> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes) return std::nullopt;
-    std::vector<std::byte> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || fstat(fd.get(), &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode) || status.st_size > kMaxFileBytes) return std::nullopt;
+    std::vector<std::byte> bytes(static_cast<std::size_t>(status.st_size));
+    if (!ReadExactly(fd.get(), bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -2,18 +2,38 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include "platform/image_bounds.h"
+
 namespace tremolo::platform {
+namespace {
 
 // As data and as an image resource: no entry point, no imports, no TLS
 // callbacks; the resource functions still find everything.
 constexpr DWORD kDataOnly = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
 
+// The image's mapping, as long as its headers say; the handle of a library
+// loaded as data is its base address with a mark in the low bits. The
+// headers are read only inside the first region of the mapping.
+std::span<const std::byte> MappedImage(HMODULE module) {
+    const auto* base = reinterpret_cast<const std::byte*>(reinterpret_cast<std::uintptr_t>(module) & ~std::uintptr_t(3));
+    MEMORY_BASIC_INFORMATION headers{};
+    if (VirtualQuery(base, &headers, sizeof headers) == 0 || headers.State != MEM_COMMIT || headers.BaseAddress != base)
+        return {};
+    const auto size = MappedImageSize({base, headers.RegionSize});
+    return size ? std::span(base, *size) : std::span<const std::byte>();
+}
+
+}  // namespace
+
 struct ResourceLibrary::Impl {
-    explicit Impl(HMODULE loaded) : module(loaded) {}
+    explicit Impl(HMODULE loaded) : module(loaded), image(MappedImage(loaded)) {}
     ~Impl() { FreeLibrary(module); }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     const HMODULE module;
+    const std::span<const std::byte> image;
 };
 
 ResourceLibrary::ResourceLibrary(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -31,8 +51,8 @@ std::span<const std::byte> ResourceLibrary::DialogResource(std::uint16_t id) con
     if (found == nullptr) return {};
     const HGLOBAL loaded = LoadResource(impl_->module, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (bytes == nullptr) return {};
-    return {static_cast<const std::byte*>(bytes), SizeofResource(impl_->module, found)};
+    // The directory's data entry gives place and size unchecked.
+    return BytesInside(impl_->image, bytes, SizeofResource(impl_->module, found));
 }
 
 }  // namespace tremolo::platform

@@ -137,4 +137,38 @@ TEST_F(HeadlessWindows, DestroyingAParentReachesTheDialogAndEmptiesNothingElse) 
     while (TremoloWndPeekMessage(&taken, nullptr)) EXPECT_EQ(TremoloWndDispatchMessage(&taken), 0);
 }
 
+int TakeAllPosted() {
+    int taken = 0;
+    TremoloMessage message;
+    while (TremoloWndPeekMessage(&message, nullptr)) ++taken;
+    return taken;
+}
+
+// A host that makes and destroys windows without taking their commands
+// must not pile them up.
+TEST_F(HeadlessWindows, PostedMessagesGoWithTheirWindow) {
+    const auto bytes = SmallDialog();
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        HWND child = TremoloWndCreateDialog(bytes.data(), bytes.size(), frame, Recording, 0);
+        ASSERT_EQ(TremoloWndPostMessage(child, TREMOLO_WM_COMMAND, 1, 0), 1);
+        ASSERT_EQ(TremoloWndPostMessage(TremoloWndGetDlgItem(child, kBox), TREMOLO_WM_COMMAND, 2, 0), 1);
+        TremoloWndDestroyWindow(child);
+    }
+    ASSERT_EQ(TremoloWndPostMessage(frame, TREMOLO_WM_COMMAND, 3, 0), 1);
+    TremoloMessage taken;
+    ASSERT_EQ(TremoloWndPeekMessage(&taken, nullptr), 1);
+    EXPECT_EQ(taken.window, frame);
+    EXPECT_EQ(TakeAllPosted(), 0);
+}
+
+TEST_F(HeadlessWindows, AFullQueueRefusesMoreUntilOneIsTaken) {
+    constexpr int kLimit = 10000;
+    for (int i = 0; i < kLimit; ++i) ASSERT_EQ(TremoloWndPostMessage(frame, TREMOLO_WM_COMMAND, 0, 0), 1) << i;
+    EXPECT_EQ(TremoloWndPostMessage(dialog, TREMOLO_WM_COMMAND, 0, 0), 0);
+    TremoloMessage taken;
+    ASSERT_EQ(TremoloWndPeekMessage(&taken, frame), 1);
+    EXPECT_EQ(TremoloWndPostMessage(dialog, TREMOLO_WM_COMMAND, 0, 0), 1);
+    EXPECT_EQ(TakeAllPosted(), kLimit);
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // Registry files through the platform library's C API: what export writes,
 // what import reads, and that a faulty file changes nothing.
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -383,6 +385,51 @@ TEST_F(RegistryFileTest, TheFaultIsCutToTheErrorBuffer) {
     EXPECT_EQ(std::u16string(error.data()), u"line 1:");
     EXPECT_EQ(TremoloRegImport(file.data(), file.size(), nullptr, 0), TREMOLO_REG_INVALID_DATA);
     EXPECT_EQ(TremoloRegImport(nullptr, 1, nullptr, 0), TREMOLO_REG_INVALID_PARAMETER);
+}
+
+// The processor time of this thread alone: other programs on a loaded
+// machine take none of it, so a ratio of two such times holds there too.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// `count` values in one key, or `count` subkeys of one key.
+std::vector<uint8_t> ManyEntries(std::size_t count, bool subkeys) {
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Many]\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = "Entry" + std::to_string(i);
+        text += subkeys ? "[HKEY_CURRENT_USER\\Software\\Many\\" + name + "]\r\n" : "\"" + name + "\"=dword:00000001\r\n";
+    }
+    return Bytes(text);
+}
+
+// Ten times the entries must cost about ten times the time; a walk of the
+// key's entries for each one would make it a hundred. The bound lies far
+// from both, and each size takes the best of several interleaved runs.
+TEST_F(RegistryFileTest, ImportTimeGrowsInProportionToTheEntries) {
+    constexpr std::size_t kFew = 1000, kMany = 10 * kFew;
+    constexpr int kRuns = 5;
+    constexpr double kMostRatio = 40;
+    for (const bool subkeys : {false, true}) {
+        SCOPED_TRACE(subkeys ? "subkeys" : "values");
+        const std::vector<uint8_t> few = ManyEntries(kFew, subkeys), many = ManyEntries(kMany, subkeys);
+        double bestFew = 1e9, bestMany = 1e9;
+        auto timedImport = [](const std::vector<uint8_t>& file) {
+            const double start = ThreadSeconds();
+            ExpectImported(file);
+            const double seconds = ThreadSeconds() - start;
+            ClearAll();
+            return seconds;
+        };
+        for (int run = 0; run < kRuns; ++run) {
+            bestFew = std::min(bestFew, timedImport(few));
+            bestMany = std::min(bestMany, timedImport(many));
+        }
+        EXPECT_LT(bestMany / bestFew, kMostRatio) << bestFew << " s for " << kFew << ", " << bestMany << " s for "
+                                                  << kMany;
+    }
 }
 
 }  // namespace

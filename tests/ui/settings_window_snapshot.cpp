@@ -1,6 +1,7 @@
 // Shows a settings window in a frame on the screen, with a few settings
 // made the way a user makes them, and keeps it there while its picture is
-// taken. Exits by itself after the given number of seconds.
+// taken. Exits with 0 once the picture is taken (the file "picture-taken"
+// appears beside this program), or by itself after SECONDS.
 //
 //   settings_window_snapshot SECONDS TITLE [LANGUAGE]
 //
@@ -22,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool PictureTaken() { return fs::exists(ProgramFolder() / "picture-taken"); }
+
 int ShowWindowFor(const LoadedPlugin& plugin, const std::u16string& title, DWORD seconds) {
     EffectSettings* record = nullptr;
     if (plugin.Entry<InitializeFn>("Initialize")(nullptr, nullptr, nullptr, &record) != 1) return 1;
@@ -34,7 +37,7 @@ int ShowWindowFor(const LoadedPlugin& plugin, const std::u16string& title, DWORD
         host_windows::Click(window, tremolo::ui::kInvertRBox);
         frame.Show(window);
         const DWORD end = GetTickCount() + seconds * 1000;
-        while (GetTickCount() < end) {
+        while (GetTickCount() < end && !PictureTaken()) {
             frame.TakeCommands();
             Sleep(20);
         }

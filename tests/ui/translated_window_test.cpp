@@ -5,6 +5,9 @@
 
 #include "tests/app/app_test_support.h"
 #include "tests/app/startup_host.h"
+#if defined(_WIN32)
+#include "tests/app/lying_language_win32.h"
+#endif
 #include "tests/support/temp_folder.h"
 #include "tests/ui/host_windows.h"
 #include "ui/settings_dialog_layout.h"
@@ -21,16 +24,15 @@ struct ExpectedText {
 
 class TranslatedWindow : public ::testing::Test {
 protected:
-    // The window of a plug-in loaded with `language` installed; the texts
-    // of its controls checked against `expected`.
-    void ExpectTexts(std::string_view language, std::initializer_list<ExpectedText> expected) {
+    // The window of a plug-in loaded with the language `library`
+    // installed; the texts of its controls checked against `expected`.
+    void ExpectTexts(const fs::path& library, std::initializer_list<ExpectedText> expected) {
         ScratchFolder scratch;
         const fs::path company = UseCommonDataFolder(scratch.path()) / "Quorvel";
         const std::string product = UniqueName("tremolo-translated-window-");
         const HostSettings settings(company, product);
         fs::create_directories(company / product);
-        const fs::path built = ProgramFolder().parent_path();
-        WriteLanguageIni(company / product / "Language.ini", BuiltLanguageLibrary(built, language).u16string());
+        WriteLanguageIni(company / product / "Language.ini", library.u16string());
 
         const LoadedPlugin plugin(PluginLibraryIn(built));
         ASSERT_TRUE(plugin.Loaded());
@@ -47,6 +49,8 @@ protected:
         }
         plugin.Entry<FreeFn>("Free")(record);
     }
+
+    const fs::path built = ProgramFolder().parent_path();
 };
 
 // One test, its cases in turn: they share the settings file beside this
@@ -54,7 +58,7 @@ protected:
 TEST_F(TranslatedWindow, ShowsTheInstalledLanguagesTexts) {
     {
         SCOPED_TRACE("German: translated texts, the value texts in their formats");
-        ExpectTexts("Tremolo.de", {{kDryFrame, u"Trocken:"},
+        ExpectTexts(BuiltLanguageLibrary(built, "Tremolo.de"), {{kDryFrame, u"Trocken:"},
                                    {kLeftFrame, u"Linke Welle:"},
                                    {kRightFrame, u"Rechte Welle:"},
                                    {kVolLLabel, u"Lautstärke:"},
@@ -69,9 +73,18 @@ TEST_F(TranslatedWindow, ShowsTheInstalledLanguagesTexts) {
     }
     {
         SCOPED_TRACE("a language without the template: the built-in one");
-        ExpectTexts("NoTemplate", {{kDryFrame, u"Dry out:"}, {kMuteBox, u"Mute"}, {kLockChBox, u"Lock channels"},
+        ExpectTexts(BuiltLanguageLibrary(built, "NoTemplate"), {{kDryFrame, u"Dry out:"}, {kMuteBox, u"Mute"}, {kLockChBox, u"Lock channels"},
                                    {kVolRText, u"80 %"}});
     }
+#if defined(_WIN32)
+    {
+        SCOPED_TRACE("a library whose template lies outside its image: the built-in one");
+        ScratchFolder lying;
+        const fs::path library = lying / "Lying.dll";
+        WriteLyingLanguageLibrary(built, library, [](auto& entry, DWORD) { entry.OffsetToData = 0x7FFF0000; });
+        ExpectTexts(library, {{kDryFrame, u"Dry out:"}, {kLockChBox, u"Lock channels"}});
+    }
+#endif
 }
 
 }  // namespace
