@@ -16,10 +16,6 @@ constexpr UnitRange kWhiteSpace[] = {
     {u'\u202F', u'\u202F'}, {u'\u205F', u'\u205F'}, {u'\u3000', u'\u3000'},
 };
 
-bool IsSpace(char16_t c) noexcept {
-    return std::any_of(std::begin(kWhiteSpace), std::end(kWhiteSpace),
-                       [c](const UnitRange& r) { return c >= r.first && c <= r.last; });
-}
 bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 char16_t HexDigit(unsigned nibble) noexcept {
@@ -33,8 +29,13 @@ unsigned Nibble(char16_t unit) noexcept {
 
 }  // namespace
 
+bool IsWideSpace(char16_t c) noexcept {
+    return std::any_of(std::begin(kWhiteSpace), std::end(kWhiteSpace),
+                       [c](const UnitRange& r) { return c >= r.first && c <= r.last; });
+}
+
 int32_t ParseDecimalInt(const char16_t* text) noexcept {
-    while (IsSpace(*text)) ++text;
+    while (IsWideSpace(*text)) ++text;
     const bool negative = *text == u'-';
     if (negative || *text == u'+') ++text;
     uint32_t magnitude = 0;
