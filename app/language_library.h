@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/resource_library.h"
 
@@ -20,12 +22,15 @@ public:
     static LanguageLibrary NamedIn(const std::u16string& languageIniPath);
 
     bool Loaded() const noexcept { return resources_ != nullptr; }
-    // Only whole, well-formed extended templates are given out: anything
-    // else leaves the caller on its built-in template.
+    // Whole, well-formed templates only, in the extended form: one in the
+    // plain form is given out converted. Anything else leaves the caller on
+    // its built-in template. The bytes last as long as the library.
     std::span<const std::byte> DialogTemplate(std::uint16_t id) const;
 
 private:
     std::unique_ptr<platform::ResourceLibrary> resources_;
+    // Conversions of plain templates, made on first use on the window's thread.
+    mutable std::map<std::uint16_t, std::vector<std::byte>> converted_;
 };
 
 // The module's language, loaded once at start-up.

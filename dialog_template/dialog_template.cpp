@@ -10,6 +10,7 @@ constexpr uint16_t kSignature = 0xFFFF;
 constexpr uint16_t kOrdinalMarker = 0xFFFF;
 constexpr uint32_t kSetFont = 0x40;     // DS_SETFONT
 constexpr uint32_t kShellFont = 0x48;   // DS_SHELLFONT also stores one
+constexpr uint8_t kDefaultCharset = 1;  // DEFAULT_CHARSET
 // More controls than a dialog could show; a count beyond it is a corrupt file.
 constexpr size_t kMaxControls = 4096;
 
@@ -137,24 +138,53 @@ private:
     std::vector<std::byte> bytes_;
 };
 
-// The fields in their stored order, for reading and writing alike.
+// The fields in their stored order, for reading and writing alike; the
+// plain form, only ever read, shares the groups it has in common.
+template <typename Stream, typename Item>
+void BoxFields(Stream& io, Item& item) {
+    io.Field(item.x);
+    io.Field(item.y);
+    io.Field(item.cx);
+    io.Field(item.cy);
+}
+
+template <typename Stream, typename Control>
+void ControlNameFields(Stream& io, Control& control) {
+    io.Field(control.windowClass);
+    io.Field(control.text);
+    io.Field(control.creationData);
+}
+
 template <typename Stream, typename Control>
 void ControlFields(Stream& io, Control& control) {
     io.AlignToDword();
     io.Field(control.helpId);
     io.Field(control.exStyle);
     io.Field(control.style);
-    io.Field(control.x);
-    io.Field(control.y);
-    io.Field(control.cx);
-    io.Field(control.cy);
+    BoxFields(io, control);
     io.Field(control.id);
-    io.Field(control.windowClass);
-    io.Field(control.text);
-    io.Field(control.creationData);
+    ControlNameFields(io, control);
+}
+
+// A plain control has no help id, its styles the other way round and a
+// 16-bit id.
+void PlainControlFields(TemplateReader& in, DialogControl& control) {
+    in.AlignToDword();
+    in.Field(control.style);
+    in.Field(control.exStyle);
+    BoxFields(in, control);
+    control.id = in.Number<uint16_t>();
+    ControlNameFields(in, control);
 }
 
 bool StoresFont(uint32_t style) { return (style & kSetFont) != 0 || (style & kShellFont) == kShellFont; }
+
+template <typename Stream, typename Dialog>
+void DialogNameFields(Stream& io, Dialog& dialog) {
+    io.Field(dialog.menu);
+    io.Field(dialog.windowClass);
+    io.Field(dialog.title);
+}
 
 template <typename Stream, typename Dialog>
 void HeaderFields(Stream& io, Dialog& dialog) {
@@ -164,13 +194,8 @@ void HeaderFields(Stream& io, Dialog& dialog) {
     io.Field(dialog.exStyle);
     io.Field(dialog.style);
     io.Count(dialog.controls);
-    io.Field(dialog.x);
-    io.Field(dialog.y);
-    io.Field(dialog.cx);
-    io.Field(dialog.cy);
-    io.Field(dialog.menu);
-    io.Field(dialog.windowClass);
-    io.Field(dialog.title);
+    BoxFields(io, dialog);
+    DialogNameFields(io, dialog);
     if (!StoresFont(dialog.style)) return;
     io.Field(dialog.font.pointSize);
     io.Field(dialog.font.weight);
@@ -179,17 +204,47 @@ void HeaderFields(Stream& io, Dialog& dialog) {
     io.Field(dialog.font.typeface);
 }
 
-}  // namespace
+// The plain form's font is a size and a face; the rest is what the system
+// takes for it.
+void PlainHeaderFields(TemplateReader& in, DialogTemplate& dialog) {
+    in.Field(dialog.style);
+    in.Field(dialog.exStyle);
+    in.Count(dialog.controls);
+    BoxFields(in, dialog);
+    DialogNameFields(in, dialog);
+    if (!StoresFont(dialog.style)) return;
+    in.Field(dialog.font.pointSize);
+    in.Field(dialog.font.typeface);
+    dialog.font.charset = kDefaultCharset;
+}
 
-std::optional<DialogTemplate> ReadDialogTemplate(std::span<const std::byte> bytes) {
+template <typename Header, typename Control>
+std::optional<DialogTemplate> ReadForm(std::span<const std::byte> bytes, Header header, Control control) {
     TemplateReader in(bytes);
     DialogTemplate dialog;
-    HeaderFields(in, dialog);
+    header(in, dialog);
     if (!in.ok() || in.count() > kMaxControls) return std::nullopt;
     dialog.controls.resize(in.count());
-    for (DialogControl& control : dialog.controls) ControlFields(in, control);
+    for (DialogControl& item : dialog.controls) control(in, item);
     if (!in.ok()) return std::nullopt;
     return dialog;
+}
+
+}  // namespace
+
+bool IsExtendedDialogTemplate(std::span<const std::byte> bytes) {
+    TemplateReader in(bytes);
+    return in.Number<uint16_t>() == kVersion && in.Number<uint16_t>() == kSignature && in.ok();
+}
+
+std::optional<DialogTemplate> ReadDialogTemplate(std::span<const std::byte> bytes) {
+    return ReadForm(bytes, HeaderFields<TemplateReader, DialogTemplate>,
+                    ControlFields<TemplateReader, DialogControl>);
+}
+
+std::optional<DialogTemplate> ReadPlainDialogTemplate(std::span<const std::byte> bytes) {
+    if (IsExtendedDialogTemplate(bytes)) return std::nullopt;
+    return ReadForm(bytes, PlainHeaderFields, PlainControlFields);
 }
 
 std::vector<std::byte> WriteDialogTemplate(const DialogTemplate& dialog) {

@@ -1,6 +1,7 @@
 // The extended dialog template: the binary form in which a dialog and its
 // controls are stored as a resource. The Windows build hands these bytes to
 // the system; the headless window layer builds its controls from them.
+// Templates in the older plain form are read and rewritten in this one.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,16 @@ inline constexpr uint16_t kStaticClass = 0x0082;
 
 // Null for anything but a complete, well-formed extended template.
 std::optional<DialogTemplate> ReadDialogTemplate(std::span<const std::byte> bytes);
+
+// The bytes begin as the extended form does; any other template is taken to
+// be in the plain form, as the system takes it.
+bool IsExtendedDialogTemplate(std::span<const std::byte> bytes);
+
+// The plain form (DIALOG) read into the same fields, for writing in the
+// extended form: no help ids, and the font's weight and italic flag zero
+// and its character set the system's default. Null for anything but a
+// complete, well-formed plain template, the extended form included.
+std::optional<DialogTemplate> ReadPlainDialogTemplate(std::span<const std::byte> bytes);
 
 // The bytes of the extended form, items aligned as the system requires.
 std::vector<std::byte> WriteDialogTemplate(const DialogTemplate& dialog);

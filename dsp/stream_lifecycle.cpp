@@ -6,6 +6,7 @@
 
 #include "dsp/channel_array.h"
 #include "dsp/tremolo_kernel.h"
+#include "plugin/relaxed_field.h"
 
 namespace {
 
@@ -48,11 +49,15 @@ StreamBuffer* CreateStreamState(uint16_t channels) {
 }
 
 // One request of at most kMaxRequestFrames to the host's callback, then the
-// kernel over what came back. A callback claiming more frames than asked for
-// is held to the request, so the kernel never runs past the host's memory.
+// kernel over what came back. The callback is read afresh for every request,
+// since it may replace or unregister itself; with none, nothing is delivered.
+// A callback claiming more frames than asked for is held to the request, so
+// the kernel never runs past the host's memory.
 uint32_t PullRequest(StreamBuffer& request, uint32_t frames, EffectSettings& record) {
+    const StreamCallBack callBack = record.CallBack;
+    if (callBack == nullptr) return 0;
     record.Stream->FrameCount = static_cast<int32_t>(frames);
-    uint32_t delivered = record.CallBack(record.CallBackContext, &request);
+    uint32_t delivered = callBack(record.CallBackContext, &request);
     if (delivered > frames) delivered = frames;
     if (delivered != 0) ApplyTremolo(request, delivered, record);
     return delivered;
@@ -94,7 +99,7 @@ int32_t OpenRecordStream(EffectSettings& record, const void* waveFormat) {
 
 uint32_t ProcessRecordStream(StreamBuffer& buffer, EffectSettings& record) {
     uint32_t delivered = 0;
-    if (record.CallBack != nullptr && record.Stream != nullptr && buffer.FrameCount >= 0) {
+    if (record.Stream != nullptr && buffer.FrameCount >= 0) {
         const auto frames = static_cast<uint32_t>(buffer.FrameCount);
         delivered = buffer.FrameCount <= kMaxRequestFrames ? PullRequest(buffer, frames, record)
                                                            : PullInChunks(buffer, frames, record);
@@ -104,7 +109,7 @@ uint32_t ProcessRecordStream(StreamBuffer& buffer, EffectSettings& record) {
 }
 
 void CloseRecordStream(EffectSettings& record) {
-    record.BlockIndex = 0;
+    StoreRelaxed(record.BlockIndex, 0u);  // LoadPreset may reset it from another thread
     DestroyStreamState(record.Stream);
     record.Stream = nullptr;
 }

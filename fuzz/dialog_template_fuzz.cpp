@@ -1,6 +1,7 @@
-// Any bytes as an extended dialog template, as a language file may hold
-// one: read, written back and read again to the same template, and built
-// into headless windows and destroyed again.
+// Any bytes as a dialog template, as a language file may hold one: read in
+// the extended form, written back and read again to the same template, and
+// built into headless windows and destroyed again; or read in the plain
+// form and converted to an extended template of the same fields.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,12 @@ intptr_t IgnoreMessages(HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = std::span(reinterpret_cast<const std::byte*>(data), size);
     const auto read = tremolo::platform::ReadDialogTemplate(bytes);
-    if (read) {
-        const auto again = tremolo::platform::ReadDialogTemplate(tremolo::platform::WriteDialogTemplate(*read));
-        Require(again.has_value() && *again == *read);
+    const auto plain = tremolo::platform::ReadPlainDialogTemplate(bytes);
+    Require(!(read && plain));
+    for (const auto& form : {read, plain}) {
+        if (!form) continue;
+        const auto again = tremolo::platform::ReadDialogTemplate(tremolo::platform::WriteDialogTemplate(*form));
+        Require(again.has_value() && *again == *form);
     }
     HWND frame = TremoloWndCreateFrame();
     HWND dialog = TremoloWndCreateDialog(data, size, frame, IgnoreMessages, 0);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "platform/dialog_template.h"
+#include "dialog_template/dialog_template.h"
 #include "platform/image_bounds.h"
 
 namespace {

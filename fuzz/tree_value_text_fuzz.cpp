@@ -13,6 +13,7 @@
 
 #include "fuzz/require.h"
 #include "number_text/value_text.h"
+#include "xmltree/value_forms.h"
 #include "xmltree/xml_tree.h"
 
 namespace {
@@ -28,10 +29,12 @@ std::u16string SwappedCase(std::u16string_view name) {
 }
 
 // The C library's reading of the text as far as the readers see it: up to
-// the first terminator, other units than ASCII ending any number.
+// the first terminator, the host runtime's white space as a space, other
+// units than ASCII ending any number.
 std::string NarrowedText(const WideString& text) {
     std::string narrowed;
-    for (const char16_t* c = text.Text(); *c != 0; ++c) narrowed.push_back(*c < 0x80 ? char(*c) : '?');
+    for (const char16_t* c = text.Text(); *c != 0; ++c)
+        narrowed.push_back(IsWideSpace(*c) ? ' ' : *c < 0x80 ? char(*c) : '?');
     return narrowed;
 }
 

@@ -1,11 +1,14 @@
 // The value-list walk on any type list, with fewer or more keys and values
 // than words: every word takes the next key and value in order, the walk
 // stops when either runs out, and a list saved into a tree node and loaded
-// back gives every typed variable its value again.
+// back gives every typed variable its value again. Loaded once more with
+// block sizes of the input's choosing, no block gets an array beyond the
+// limit.
 //
 // Input: the key count and the value count (each mod 17), a flag byte (bit
 // 0: no type list at all), then UTF-16 units: the type list up to the first
-// unit 0xFFFF, after it the material the variables are filled from.
+// unit 0xFFFF, after it the material the variables are filled from, then
+// the block sizes, two units each.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -141,13 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i < keyCount; ++i) keyNames.push_back(u"K" + std::u16string(1, char16_t(u'a' + i)));
     for (const std::u16string& name : keyNames) keys.push_back(name.c_str());
     const std::vector<std::u16string_view> words = noList ? std::vector<std::u16string_view>{} : Words(list);
-    std::vector<Variable> saved(valueCount), loaded(valueCount);
-    std::vector<void*> savedPointers, loadedPointers;
+    std::vector<Variable> saved(valueCount), loaded(valueCount), resized(valueCount);
+    std::vector<void*> savedPointers, loadedPointers, resizedPointers;
     for (std::size_t i = 0; i < valueCount; ++i) {
         const ValueType type = i < words.size() ? TypeOfWord(words[i]) : ValueType::None;
         saved[i].Fill(material);
         savedPointers.push_back(saved[i].For(type));
         loadedPointers.push_back(loaded[i].For(type));
+        resizedPointers.push_back(resized[i].For(type));
     }
     const ValueList savedList{keys, noList ? nullptr : list.c_str(), savedPointers};
 
@@ -163,5 +167,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(SaveValues({nullptr, nullptr, nullptr, node.get()}, savedList) == 1);
     LoadValues({nullptr, nullptr, nullptr, node.get()}, {keys, savedList.types, loadedPointers});
     for (std::size_t i = 0; i < visited; ++i) Require(SameValue(TypeOfWord(words[i]), saved[i], loaded[i]));
+
+    // Block sizes of the input's choosing: a load makes an array of the
+    // claimed size up to the limit, and none beyond it.
+    std::vector<uint32_t> claimed(visited);
+    for (std::size_t i = 0; i < visited; ++i) {
+        claimed[i] = material.Bits();
+        if (TypeOfWord(words[i]) == ValueType::Lss)
+            node->SetValueInt(WideString(LssSizeKey(keys[i])), int32_t(claimed[i]));
+    }
+    LoadValues({nullptr, nullptr, nullptr, node.get()}, {keys, savedList.types, resizedPointers});
+    for (std::size_t i = 0; i < visited; ++i) {
+        if (TypeOfWord(words[i]) != ValueType::Lss) continue;
+        const LssValue& block = resized[i].block;
+        Require(claimed[i] > kMaxLssBytes ? block.size == 0 && block.data == nullptr
+                                          : block.size == claimed[i] && block.data != nullptr);
+    }
     return 0;
 }

@@ -15,10 +15,11 @@ struct SharedHeap {
 };
 
 // The platform's rule, applied once, at first use:
-// - Windows: the malloc and free of the module named by the environment
-//   variable TREMOLO_SHARED_HEAP (for example "msvcr100.dll"), else of
-//   msvcr90.dll, the host's C runtime; the module must already be loaded
-//   and export both. Otherwise our own C runtime's heap.
+// - Windows: the malloc and free of the module whose file name the
+//   environment variable TREMOLO_SHARED_HEAP gives (for example
+//   "msvcr100.dll"), else of msvcr90.dll, the host's C runtime, wherever it
+//   was loaded from; the module must already be loaded and export both.
+//   Otherwise our own C runtime's heap.
 // - Elsewhere: malloc and free; a process has one C library.
 SharedHeap BindSharedHeap();
 

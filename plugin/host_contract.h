@@ -13,10 +13,13 @@
  *                    same record (those three never overlap on one record)
  *   [audio-thread]   the thread that processes the record's stream
  *   [open-stream]    OpenStream has succeeded and CloseStream was not called
+ *   [in-callback]    also from inside the record's own StreamCallBack, on the
+ *                    audio thread; it takes effect from the next request
  *
  * A record's life, as the host drives it:
  *   1. Initialize / InitializeXml / CopySettings give a record.
- *   2. SetStreamCallBack registers the pull callback (again at any time).
+ *   2. SetStreamCallBack registers the pull callback; again, to replace or
+ *      remove it, whenever its tag allows.
  *   3. OpenStream, ProcessStream any number of times, CloseStream; repeatable.
  *   4. Between 1 and 5: LoadPreset, SavePreset, SavePresetXml,
  *      CreateSettingsWindow.
@@ -165,7 +168,9 @@ typedef int32_t(TREMOLO_CDECL* CopySettingsFn)(EffectSettings** out, EffectSetti
  * destroy its settings windows first. */
 typedef void(TREMOLO_CDECL* FreeFn)(EffectSettings* record);
 
-/* [!streaming] Registers (or replaces) the pull callback and its context. */
+/* [!streaming][in-callback] Registers (or replaces) the pull callback and its
+ * context. Set to null from inside the callback, it makes that request the
+ * call's last: ProcessStream returns the frames delivered so far. */
 typedef int32_t(TREMOLO_CDECL* SetStreamCallBackFn)(StreamCallBack callBack, void* context,
                                                      EffectSettings* record);
 
@@ -191,8 +196,8 @@ typedef int32_t(TREMOLO_CDECL* CloseStreamFn)(EffectSettings* record);
 typedef int32_t(TREMOLO_CDECL* InitializeFn)(const TremoloChar* fileName, const TremoloChar* section,
                                               HKEY rootKey, EffectSettings** out);
 
-/* [!streaming] Loads a preset into a record, as Initialize reads it; an open
- * stream stays open and its oscillator restarts. */
+/* [any-thread] Loads a preset into a record, as Initialize reads it; an open
+ * stream stays open, also while it streams, and its oscillator restarts. */
 typedef int32_t(TREMOLO_CDECL* LoadPresetFn)(const TremoloChar* fileName, const TremoloChar* section,
                                               HKEY rootKey, EffectSettings* record);
 

@@ -21,11 +21,8 @@ Number LoadNumber(const ProfileReader& ini, const char16_t* section, const char1
 }
 
 void LoadLss(const ProfileReader& ini, const char16_t* section, const char16_t* key, LssValue& lss) {
-    lss.size = ini.GetInt(section, LssSizeKey(key).c_str(), 0);
-    // Zero-filled, so that a missing or damaged data key leaves no
-    // uninitialised bytes behind.
-    lss.data = new uint8_t[lss.size]();
-    ini.GetStruct(section, LssDataKey(key).c_str(), lss.data, lss.size);
+    if (NewLssArray(ini.GetInt(section, LssSizeKey(key).c_str(), 0), lss))
+        ini.GetStruct(section, LssDataKey(key).c_str(), lss.data, lss.size);
 }
 
 void LoadEntry(const ProfileReader& ini, const char16_t* section, const ValueEntry& e) {

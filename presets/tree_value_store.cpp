@@ -11,10 +11,9 @@ void LoadLss(const enXml& tree, const char16_t* key, LssValue& lss) {
         lss = {0, nullptr};
         return;
     }
-    lss.size = static_cast<uint32_t>(size);
-    // Zero-filled: the data child may be missing or hold fewer digits.
-    lss.data = new uint8_t[lss.size]();
-    tree.GetValueBytes(WideString(LssDataKey(key)), lss.data, size);
+    // The data child may be missing or hold fewer digits: the rest stays zero.
+    if (NewLssArray(static_cast<uint32_t>(size), lss))
+        tree.GetValueBytes(WideString(LssDataKey(key)), lss.data, size);
 }
 
 void LoadEntry(const enXml& tree, const ValueEntry& e) {

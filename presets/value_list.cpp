@@ -23,6 +23,17 @@ ValueType TypeOfWord(std::u16string_view word) {
     return ValueType::None;
 }
 
+bool NewLssArray(uint32_t size, LssValue& lss) {
+    if (size > kMaxLssBytes) {
+        lss = {0, nullptr};
+        return false;
+    }
+    // Zero-filled, so that missing or damaged data leaves no uninitialised
+    // bytes behind.
+    lss = {size, new uint8_t[size]()};
+    return true;
+}
+
 std::u16string LssSizeKey(const char16_t* key) { return u"SIZE_LSS_" + std::u16string(key); }
 std::u16string LssDataKey(const char16_t* key) { return u"DATA_LSS_" + std::u16string(key); }
 

@@ -19,6 +19,14 @@ struct LssValue {
     uint8_t* data;
 };
 
+// The largest block a load makes an array for. A stored size beyond it is
+// damage, not data: it loads as no array, size 0 and data null.
+constexpr uint32_t kMaxLssBytes = 64 * 1024;
+
+// Gives lss a new zero-filled array of size bytes; false, and no array, for
+// a size beyond kMaxLssBytes.
+bool NewLssArray(uint32_t size, LssValue& lss);
+
 // Where a list lives, the first that is given: children of the tree node,
 // the registry key section under rootKey, the section of the INI file
 // fileName; else nowhere.

@@ -1,10 +1,21 @@
 #include "xmltree/value_forms.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-bool IsSpace(char16_t c) noexcept { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+struct UnitRange {
+    char16_t first, last;
+};
+
+// What the host runtime's iswspace takes for white space.
+constexpr UnitRange kWhiteSpace[] = {
+    {u'\t', u'\r'},         {u' ', u' '},           {u'\u00A0', u'\u00A0'},
+    {u'\u1680', u'\u1680'}, {u'\u2000', u'\u200A'}, {u'\u2028', u'\u2029'},
+    {u'\u202F', u'\u202F'}, {u'\u205F', u'\u205F'}, {u'\u3000', u'\u3000'},
+};
+
 bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
 
 char16_t HexDigit(unsigned nibble) noexcept {
@@ -18,8 +29,13 @@ unsigned Nibble(char16_t unit) noexcept {
 
 }  // namespace
 
+bool IsWideSpace(char16_t c) noexcept {
+    return std::any_of(std::begin(kWhiteSpace), std::end(kWhiteSpace),
+                       [c](const UnitRange& r) { return c >= r.first && c <= r.last; });
+}
+
 int32_t ParseDecimalInt(const char16_t* text) noexcept {
-    while (IsSpace(*text)) ++text;
+    while (IsWideSpace(*text)) ++text;
     const bool negative = *text == u'-';
     if (negative || *text == u'+') ++text;
     uint32_t magnitude = 0;

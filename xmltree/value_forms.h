@@ -6,6 +6,10 @@
 #include <span>
 #include <string_view>
 
+// What the host runtime's iswspace takes for white space: ASCII's and the
+// Unicode space and separator characters.
+bool IsWideSpace(char16_t c) noexcept;
+
 // As the host runtime's _wtoi reads: leading white space, a sign, decimal
 // digits up to the first other unit; 0 without digits. Digits beyond the
 // 32-bit range wrap modulo 2^32, so a DWORD written in its unsigned form

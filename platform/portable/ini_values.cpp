@@ -41,17 +41,31 @@ int DigitValue(char16_t c, uint32_t base) {
     return digit < int(base) ? digit : -1;
 }
 
-// Leading white space, a sign, "0x" (lower-case x only) for hex, then
-// digits up to the first other character; wraps modulo 2^32.
+// The number prefixes the Win32 reader knows, in lower case only.
+struct BasePrefix {
+    std::u16string_view prefix;
+    uint32_t base;
+};
+constexpr BasePrefix kBasePrefixes[] = {{u"0x", 16}, {u"0o", 8}, {u"0b", 2}};
+
+// The base that text's prefix names, which comes off; 10 without one.
+uint32_t TakeBase(std::u16string_view& text) {
+    for (const BasePrefix& p : kBasePrefixes) {
+        if (text.starts_with(p.prefix)) {
+            text.remove_prefix(p.prefix.size());
+            return p.base;
+        }
+    }
+    return 10;
+}
+
+// Leading white space, a sign, a base prefix, then digits up to the first
+// other character; wraps modulo 2^32.
 uint32_t ParseInt(std::u16string_view text) {
     while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
     const bool negative = text.starts_with(u'-');
     if (negative || text.starts_with(u'+')) text.remove_prefix(1);
-    uint32_t base = 10;
-    if (text.starts_with(u"0x")) {
-        base = 16;
-        text.remove_prefix(2);
-    }
+    const uint32_t base = TakeBase(text);
     uint32_t number = 0;
     for (const char16_t c : text) {
         const int digit = DigitValue(c, base);

@@ -1,11 +1,13 @@
-// The language library that Language.ini names: the shipped German one, a
-// library without the window's template, and the ways of naming none.
+// The language library that Language.ini names: the shipped German one, in
+// either template form, a library without the window's template, and the
+// ways of naming none.
 #include <gtest/gtest.h>
 
 
 #include "app/language_library.h"
 #include "app/language_resources.h"
 #include "dialog_template/dialog_template.h"
+#include "platform/resource_library.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/folded_class_names.h"
 #include "tests/support/temp_folder.h"
@@ -26,21 +28,8 @@ constexpr std::u16string_view kGermanTexts[] = {
     u"Static",       u"Slider1",
 };
 
-class LanguageIni : public ::testing::Test {
-protected:
-    tremolo::LanguageLibrary Named(const std::u16string& libraryPath) const {
-        WriteLanguageIni(ini, libraryPath);
-        return tremolo::LanguageLibrary::NamedIn(ini.u16string());
-    }
-
-    ScratchFolder scratch;
-    const fs::path ini = scratch / "Language.ini";
-};
-
-// The translation keeps every control's id, class and kind, in order, and
-// translates the texts; it may move and resize controls.
-TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
-    const tremolo::LanguageLibrary german = Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
+// The German library's template: the built-in controls with German texts.
+void ExpectGermanTemplate(const tremolo::LanguageLibrary& german) {
     const auto resource = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(resource.has_value());
     const auto read = WithClassNamesFolded(*resource);
@@ -60,6 +49,58 @@ TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
         EXPECT_EQ(control.text.name, kGermanTexts[i]);
     }
     EXPECT_TRUE(german.DialogTemplate(kSettingsTemplate + 1).empty());
+}
+
+class LanguageIni : public ::testing::Test {
+protected:
+    tremolo::LanguageLibrary Named(const std::u16string& libraryPath) const {
+        WriteLanguageIni(ini, libraryPath);
+        return tremolo::LanguageLibrary::NamedIn(ini.u16string());
+    }
+
+    ScratchFolder scratch;
+    const fs::path ini = scratch / "Language.ini";
+};
+
+// The translation keeps every control's id, class and kind, in order, and
+// translates the texts; it may move and resize controls. The same texts in
+// the plain template form come out in the extended form.
+TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
+    for (const char* library : {"Tremolo.de", "PlainGerman"}) {
+        SCOPED_TRACE(library);
+        ExpectGermanTemplate(Named(BuiltLanguageLibrary(ProgramFolder(), library).u16string()));
+    }
+}
+
+// Converted, the plain form is the extended one but for what it cannot
+// store: the font's character set becomes the system's default.
+TEST_F(LanguageIni, PlainTemplateConvertsToTheExtendedForm) {
+    const auto extended = tremolo::platform::ReadDialogTemplate(
+        Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string()).DialogTemplate(kSettingsTemplate));
+    const tremolo::LanguageLibrary plain = Named(BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string());
+    const auto converted = tremolo::platform::ReadDialogTemplate(plain.DialogTemplate(kSettingsTemplate));
+    ASSERT_TRUE(extended.has_value());
+    ASSERT_TRUE(converted.has_value());
+    auto expected = *extended;
+    expected.font.charset = 1;  // DEFAULT_CHARSET
+    EXPECT_EQ(*converted, expected);
+    // Asked again, the same conversion.
+    EXPECT_EQ(plain.DialogTemplate(kSettingsTemplate).data(), plain.DialogTemplate(kSettingsTemplate).data());
+}
+
+// The plain form's reader holds to the same bounds: every cut is refused.
+TEST(PlainDialogTemplate, EveryTruncationIsRefused) {
+    const auto library = tremolo::platform::ResourceLibrary::OpenAsData(
+        BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string(), u"");
+    ASSERT_NE(library, nullptr);
+    const auto bytes = library->DialogResource(kSettingsTemplate);
+    ASSERT_FALSE(tremolo::platform::IsExtendedDialogTemplate(bytes));
+    ASSERT_TRUE(tremolo::platform::ReadPlainDialogTemplate(bytes).has_value());
+    for (std::size_t length = 0; length + 1 < bytes.size(); ++length) {
+        SCOPED_TRACE(length);
+        // The last control's creation data may end without the padding that follows.
+        EXPECT_FALSE(tremolo::platform::ReadPlainDialogTemplate(bytes.first(length)).has_value());
+    }
 }
 
 TEST_F(LanguageIni, NoTemplateWithoutALibraryThatHasOne) {

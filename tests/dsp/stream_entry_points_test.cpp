@@ -162,6 +162,39 @@ TEST(ProcessStream, WithoutCallbackOrStreamNothingIsRequested) {
     EXPECT_EQ(Plugin().ProcessStream(nullptr, noStream.get()), 0u);
 }
 
+// A callback may replace or remove itself: the next request of the same call
+// goes to whatever is registered then, and with nothing the call ends there.
+TEST(ProcessStream, ACallbackReRegisteringItselfRulesTheNextRequest) {
+    struct Case {
+        const char* name;
+        bool replace;
+        uint32_t produced;
+        std::size_t firstRequests, nextRequests;
+    };
+    const Case cases[] = {
+        {"unregistered", false, 4096, 1, 0},
+        {"replaced", true, 10000, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenRecord open;
+        ScriptedSource next;
+        EffectSettings* const record = open.record.get();
+        open.source.afterAnswer = [&] {
+            if (c.replace) {
+                next.AttachTo(record);
+            } else {
+                Plugin().SetStreamCallBack(nullptr, nullptr, record);
+            }
+        };
+        HostBuffer block(2, 10000);
+        EXPECT_EQ(open.Process(block), c.produced);
+        EXPECT_EQ(block.get().FramesProduced, c.produced);
+        EXPECT_EQ(open.source.requests.size(), c.firstRequests);
+        EXPECT_EQ(next.requests.size(), c.nextRequests);
+    }
+}
+
 TEST(ProcessStream, NegativeFrameCountRequestsNothing) {
     OpenRecord open;
     HostBuffer block(2, 0);

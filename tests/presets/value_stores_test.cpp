@@ -2,6 +2,7 @@
 // stores, through LoadValues and SaveValues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -170,6 +171,35 @@ TEST(TreeValueStore, ReadsBackWhatItWroteAndOnlyThat) {
     EXPECT_EQ(untouched.curve.size, 0u);   // no size child: nothing allocated
     EXPECT_EQ(untouched.curve.data, nullptr);
     EXPECT_EQ(empty->node.GetFirstChild(), nullptr);
+}
+
+// A stored block size is only a claim: beyond the limit it loads as no
+// array, in either store, however little the file or tree holds.
+TEST(ValueStores, ABlockSizeBeyondTheLimitLoadsAsNoArray) {
+    const std::string limit = std::to_string(kMaxLssBytes);
+    const struct {
+        std::string size;
+        uint32_t loaded;
+    } cases[] = {
+        {"-1", 0}, {"4000000000", 0}, {std::to_string(kMaxLssBytes + 1), 0}, {limit, kMaxLssBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        IniFile ini;
+        WriteFileBytes(ini.folder.path("values.ini"), "[S]\r\nSIZE_LSS_Curve=" + c.size + "\r\n");
+        Tree tree(enXml::Create());
+        tree->SetValueString(u"SIZE_LSS_Curve", WideString(std::u16string(c.size.begin(), c.size.end())));
+        for (const PresetStore& store : {ini.store(), PresetStore{nullptr, nullptr, nullptr, tree.get()}}) {
+            AllTypes v;
+            LoadValues(store, v.list());
+            EXPECT_EQ(v.curve.size, c.loaded);
+            EXPECT_EQ(v.curve.data == nullptr, c.loaded == 0);
+            if (v.curve.data != nullptr) {
+                EXPECT_EQ(std::count(v.curve.data, v.curve.data + v.curve.size, 0), std::ptrdiff_t(c.loaded));
+            }
+            delete[] v.curve.data;
+        }
+    }
 }
 
 TEST(TreeValueStore, TheTreeWinsOverTheOtherStores) {

@@ -58,5 +58,6 @@ uint32_t ScriptedSource::Answer(StreamBuffer& buffer) {
     for (std::size_t c = 0; c < channels; ++c)
         for (uint32_t j = 0; j < written; ++j) buffer.Channels.First[c][j] = sample(c, nextFrame_ + j);
     nextFrame_ += written;
+    if (afterAnswer) afterAnswer();
     return reply == kFill ? wanted : reply;
 }

@@ -70,6 +70,9 @@ public:
     };
     std::vector<uint32_t> replies;
     std::vector<Request> requests;
+    // Runs inside the callback after each request is answered, as a host
+    // that re-registers from its callback does.
+    std::function<void()> afterAnswer;
 
     // Registers this source as the record's callback.
     void AttachTo(EffectSettings* record);

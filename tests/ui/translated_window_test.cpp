@@ -72,6 +72,11 @@ TEST_F(TranslatedWindow, ShowsTheInstalledLanguagesTexts) {
                                    {kRFrecText, u"9.1 Hz"}});
     }
     {
+        SCOPED_TRACE("German in the plain template form");
+        ExpectTexts("PlainGerman", {{kDryFrame, u"Trocken:"}, {kMuteBox, u"Stumm"}, {kLockChBox, u"Kanäle koppeln"},
+                                    {kVolRText, u"80 %"}});
+    }
+    {
         SCOPED_TRACE("a language without the template: the built-in one");
         ExpectTexts(BuiltLanguageLibrary(built, "NoTemplate"), {{kDryFrame, u"Dry out:"}, {kMuteBox, u"Mute"}, {kLockChBox, u"Lock channels"},
                                    {kVolRText, u"80 %"}});

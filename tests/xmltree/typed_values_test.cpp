@@ -55,6 +55,10 @@ TEST_F(TypedValues, IntegerTextsReadUpToTheFirstOtherUnit) {
         {u"4294967295", -1},                   // beyond the range: modulo 2^32, the bits of a DWORD
         {u"2147483648", int32_t(0x80000000u)},
         {u"99999999999", 1215752191},
+        // White space as the host runtime's iswspace has it, beyond ASCII too.
+        {u"\u00A07", 7}, {u"\u30007", 7}, {u"\u20287", 7}, {u"\u16807", 7},
+        {u"\u2000\u200A\u2029\u202F\u205F-7", -7},
+        {u"\u200B7", 0}, {u"\u00857", 0}, {u"\u001F7", 0}, {u"\uFEFF7", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Printable(c.text));
