@@ -36,7 +36,7 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
     const ScratchFolder folder;
     const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
     WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const std::vector<ControlSetting> controls = c.preset ? ControlsOf(*c.preset) : std::vector<ControlSetting>{};
+    const std::vector<ControlSetting> controls = c.preset ? ControlsOf(*c.preset, VariantFor(c.channels)) : std::vector<ControlSetting>{};
 
     std::vector<std::string> hostArguments{"process", folder / "in.wav", folder / "host.wav"};
     if (c.block) hostArguments.insert(hostArguments.end(), {"--block", std::to_string(*c.block)});

@@ -29,8 +29,9 @@ std::vector<float> RunningTremolo(const Sound& input, const StoredPreset& preset
     return output;
 }
 
-void SetControls(Lv2Instance& instance, const StoredPreset& preset) {
-    for (const ControlSetting& control : ControlsOf(preset)) instance.SetControl(control.symbol, control.port);
+void SetControls(Lv2Instance& instance, const StoredPreset& preset, const PluginVariant& variant) {
+    for (const ControlSetting& control : ControlsOf(preset, variant))
+        instance.SetControl(control.symbol, control.port);
 }
 
 struct RunLengthCase : NamedCase {
@@ -52,11 +53,11 @@ TEST_P(Lv2RunLengths, KeepTheOscillatorRunning) {
     const RunLengthCase& c = GetParam();
     const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
     Lv2Instance instance(module, kPluginVariants[c.channels - 1], c.sampleRate);
-    SetControls(instance, kSettings);
+    SetControls(instance, kSettings, kPluginVariants[c.channels - 1]);
     const std::vector<float> expected = RunningTremolo(input, kSettings);
 
     EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths), expected));
-    EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths, true), expected)) << "in place, after reactivation";
+    EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths, kInPlace), expected)) << "in place, after reactivation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +78,7 @@ TEST(Lv2Controls, ReachTheAudioOnceMoved) {
     const StoredPreset presets[] = {kSettings, kDefaultPreset, {0, 100, 5, 10000, 10, 1, 0, 1, 1}};
     for (const StoredPreset& preset : presets) {
         SCOPED_TRACE(testing::Message() << "VolL " << preset.volL << ", LFrec " << preset.lFrec);
-        SetControls(instance, preset);
+        SetControls(instance, preset, kPluginVariants[1]);
         EXPECT_TRUE(SameSamples(instance.Process(input, std::vector<uint32_t>{256}), RunningTremolo(input, preset)));
     }
 }
