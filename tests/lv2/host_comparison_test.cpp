@@ -12,6 +12,7 @@
 #include "tests/host/test_table.h"
 #include "tests/lv2/lv2_tools.h"
 #include "tests/lv2/preset_controls.h"
+#include "tests/lv2/running_reference.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ struct ComparisonCase : NamedCase {
     std::optional<StoredPreset> preset;  // empty: both hosts use the defaults they know
     std::optional<uint32_t> block;       // tremolo-host's --block
 };
-
-const PluginVariant& VariantFor(int channels) { return kPluginVariants[channels == 1 ? 0 : 1]; }
 
 class Lv2ApplyAgainstHost : public testing::TestWithParam<ComparisonCase> {};
 

@@ -13,26 +13,11 @@
 #include "tests/host/test_table.h"
 #include "tests/lv2/module_host.h"
 #include "tests/lv2/preset_controls.h"
+#include "tests/lv2/running_reference.h"
 
 namespace {
 
 constexpr sf_count_t kFrames = 20000;
-
-// The formula with the frame's count since activation as its position.
-std::vector<float> RunningTremolo(const Sound& input, const StoredPreset& preset) {
-    const std::array<ChannelSettings, 2> channels = ChannelsOf(preset);
-    const auto width = static_cast<std::size_t>(input.channels);
-    std::vector<float> output(input.samples.size());
-    for (std::size_t i = 0; i < output.size(); ++i)
-        output[i] = ReferenceTremolo(input.samples[i], static_cast<uint32_t>(i / width),
-                                     static_cast<uint32_t>(input.sampleRate), channels[i % width]);
-    return output;
-}
-
-void SetControls(Lv2Instance& instance, const StoredPreset& preset, const PluginVariant& variant) {
-    for (const ControlSetting& control : ControlsOf(preset, variant))
-        instance.SetControl(control.symbol, control.port);
-}
 
 struct RunLengthCase : NamedCase {
     int channels;
