@@ -33,3 +33,8 @@ float LargestStep(const std::vector<float>& interleaved, int channels) {
         largest = std::max(largest, std::fabs(interleaved[i] - interleaved[i - width]));
     return largest;
 }
+
+StoredPreset PresetOf(const StoredValues& v) {
+    const auto flag = [](uint32_t stored) { return static_cast<int32_t>(stored); };
+    return {v[0], v[1], v[2], v[3], v[4], flag(v[5]), flag(v[6]), flag(v[7]), flag(v[8])};
+}

@@ -22,3 +22,6 @@ Sound Constant(int channels, int sampleRate, std::size_t frames, float level);
 
 // The largest difference between neighbouring frames of one channel.
 float LargestStep(const std::vector<float>& interleaved, int channels);
+
+// Stored values in table order, as StoredPreset holds them.
+StoredPreset PresetOf(const StoredValues& values);
