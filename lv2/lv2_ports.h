@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "dsp/tremolo_kernel_fields.h"
 #include "plugin/effect_settings.h"
 
 // A stored value (hundredths or a flag) in the record's units.
@@ -38,6 +39,18 @@ struct PluginVariant {
 inline constexpr uint8_t kMonoControls[] = {0, 1, 3, 5, 7};
 inline constexpr uint8_t kStereoControls[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 static_assert(std::size(kStereoControls) == kParameterCount);
+
+// None of the second channel's fields in mono, nor the lock.
+static_assert([] {
+    const ChannelFields& second = kChannelFields[1];
+    for (const uint8_t row : kMonoControls) {
+        const ParameterDescriptor& p = kParameterTable[row];
+        if (WindowOnly(p) || p.realField == second.frequency || p.realField == second.gain ||
+            p.flagField == second.negate)
+            return false;
+    }
+    return true;
+}());
 
 inline constexpr PluginVariant kPluginVariants[] = {
     {"urn:quorvel:tremolo:mono", "Mono", 1, kMonoControls},
