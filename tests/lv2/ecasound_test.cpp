@@ -46,7 +46,9 @@ std::vector<float> RunEcasound(const Sound& input, const std::vector<std::string
     const std::string format = "-f:f32_le," + std::to_string(input.channels) + "," + std::to_string(input.sampleRate);
     std::vector<std::string> arguments{"-q", "-b:1024", format, "-i", folder / "in.wav", "-o", folder / "out.wav"};
     arguments.insert(arguments.end(), chain.begin(), chain.end());
-    const HostRun run = RunLv2Tool(TREMOLO_ECASOUND, arguments);
+    // ecasound does not free its controllers at exit; the module's own memory
+    // is checked by the tests that load it in this process.
+    const HostRun run = RunLv2Tool(TREMOLO_ECASOUND, arguments, {"ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const SoundOnDisk output = ReadSound(folder / "out.wav");
     EXPECT_EQ(output.sound.channels, input.channels);

@@ -98,9 +98,12 @@ ExpectedControl ExpectedFor(const ParameterDescriptor& parameter) {
     return {0.0, 1.0, {}};
 }
 
+// Sorted: lilv lists a port's properties in no fixed order.
 std::vector<std::string> All(const PortListing& port, const std::string& field) {
     const auto found = port.find(field);
-    return found == port.end() ? std::vector<std::string>{} : found->second;
+    std::vector<std::string> values = found == port.end() ? std::vector<std::string>{} : found->second;
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 void ExpectControlPort(const PortListing& port, const ParameterDescriptor& parameter) {
@@ -115,7 +118,9 @@ void ExpectControlPort(const PortListing& port, const ParameterDescriptor& param
     EXPECT_EQ(Only(port, "Default"), Listed(value));
     EXPECT_EQ(Only(port, "Minimum"), Listed(expected.minimum));
     EXPECT_EQ(Only(port, "Maximum"), Listed(expected.maximum));
-    EXPECT_EQ(All(port, "Properties"), expected.properties);
+    std::vector<std::string> properties = expected.properties;
+    std::sort(properties.begin(), properties.end());
+    EXPECT_EQ(All(port, "Properties"), properties);
 }
 
 void ExpectAudioPort(const PortListing& port, const PluginVariant& variant, const char* direction,
