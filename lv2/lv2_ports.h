@@ -79,13 +79,6 @@ constexpr uint32_t TimelinePortIndex(const PluginVariant& variant) { return Enab
 
 constexpr uint32_t PortCount(const PluginVariant& variant) { return TimelinePortIndex(variant) + 1; }
 
-// The control port of a parameter table row, or none.
-constexpr int ControlPortOf(const PluginVariant& variant, std::size_t row) {
-    for (std::size_t port = 0; port < variant.controls.size(); ++port)
-        if (variant.controls[port] == row) return static_cast<int>(port);
-    return -1;
-}
-
 // "in", "out" for mono; "in_l", "out_r" and so on for stereo.
 std::string AudioSymbol(const PluginVariant& variant, AudioDirection direction, uint32_t channel);
 // "In", "Out L" and so on.
