@@ -16,13 +16,24 @@ double RecordValueOf(float control);
 // LV2 toggles are on above zero.
 int32_t FlagOf(float control);
 
-// Writes the nine controls, in table order, into the record's parameters,
-// converting only those that moved since the last call: the decimal form
-// costs more than a short run's audio.
+// A non-finite value is taken as the row's default, a finite one is kept in
+// the row's range: whatever a host sends, finite input gives finite output.
+float SanitisedControl(float control, const ParameterDescriptor& parameter);
+
+// The bypass switch, on by default.
+bool EnabledOf(float control);
+
+// Writes the variant's controls into the record's parameters, converting
+// only those that moved since the last call: the decimal form costs more
+// than a short run's audio.
 class ControlReader {
 public:
-    void Read(const std::array<const float*, kControlPorts>& controls, EffectSettings& record);
+    explicit ControlReader(const PluginVariant& variant) : variant_(variant) {}
+
+    // True when a parameter of the record changed.
+    bool Read(const std::array<const float*, kMaxControlPorts>& controls, EffectSettings& record);
 
 private:
-    std::array<std::optional<uint32_t>, kControlPorts> lastBits_;
+    const PluginVariant& variant_;
+    std::array<std::optional<uint32_t>, kMaxControlPorts> lastBits_;
 };

@@ -1,14 +1,6 @@
 #include "lv2/lv2_ports.h"
 
-#include "dsp/tremolo_kernel_fields.h"
-
 namespace {
-
-bool IsFrequency(double EffectSettings::*field) {
-    for (const ChannelFields& channel : kChannelFields)
-        if (channel.frequency == field) return true;
-    return false;
-}
 
 const char* DirectionWord(AudioDirection direction, bool capitalised) {
     if (direction == AudioDirection::Input) return capitalised ? "In" : "in";
@@ -24,26 +16,13 @@ std::string SideSuffix(const PluginVariant& variant, uint32_t channel, const cha
 
 }  // namespace
 
-ControlKind KindOf(const ParameterDescriptor& parameter) {
-    if (parameter.form == StoredForm::Flag) return ControlKind::Toggle;
-    return IsFrequency(parameter.realField) ? ControlKind::Frequency : ControlKind::Share;
-}
-
-ControlRange RangeOf(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Share:
-            return {0.0, 1.0};
-        case ControlKind::Frequency:
-            return {0.1, 100.0};
-        case ControlKind::Toggle:
-            return {0.0, 1.0};
-    }
-    return {0.0, 1.0};
+double RecordValueOfStored(const ParameterDescriptor& parameter, uint32_t stored) {
+    return parameter.form == StoredForm::Hundredths ? LoadConversion(stored)
+                                                    : static_cast<double>(static_cast<int32_t>(stored));
 }
 
 double DefaultOf(const ParameterDescriptor& parameter) {
-    return parameter.form == StoredForm::Hundredths ? LoadConversion(parameter.defaultStored)
-                                                    : static_cast<double>(parameter.defaultStored);
+    return RecordValueOfStored(parameter, parameter.defaultStored);
 }
 
 std::string SymbolOf(const ParameterDescriptor& parameter) {

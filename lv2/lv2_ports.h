@@ -1,58 +1,83 @@
 // The LV2 plug-ins' ports, all derived from the parameter table so that the
 // Turtle description, the plug-in and the presets cannot disagree.
 //
-//  index                          mono        stereo
-//  0 .. 8   controls, table order  DryOut .. LockCh
-//  9                               in          in_l
-//  10                              out         in_r
-//  11                                          out_l
-//  12                                          out_r
+//  index                mono                    stereo
+//  controls             DryOut VolL LFrec       the nine, table order
+//                       InvertL DisMain
+//  then audio inputs    in                      in_l in_r
+//  then audio outputs   out                     out_l out_r
+//  then                 enabled (bypass), control (the host's timeline)
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "dsp/tremolo_kernel_fields.h"
 #include "plugin/effect_settings.h"
 
-enum class ControlKind {
-    Share,      // a gain from 0 to 1
-    Frequency,  // an oscillator frequency in Hz, on a logarithmic scale
-    Toggle,     // a flag
-};
-
-struct ControlRange {
-    double minimum;
-    double maximum;
-};
-
-ControlKind KindOf(const ParameterDescriptor& parameter);
-// The ranges the settings window keeps the values in.
-ControlRange RangeOf(ControlKind kind);
+// A stored value (hundredths or a flag) in the record's units.
+double RecordValueOfStored(const ParameterDescriptor& parameter, uint32_t stored);
 // The table's default, in the record's units.
 double DefaultOf(const ParameterDescriptor& parameter);
-// The key, which serves as the port's symbol and name.
+// The settings window's lock, which the kernel ignores.
+constexpr bool WindowOnly(const ParameterDescriptor& parameter) {
+    return parameter.flagField == &EffectSettings::LockCh;
+}
+// The key, which serves as the port's symbol, so that presets and automation
+// written against the keys keep working.
 std::string SymbolOf(const ParameterDescriptor& parameter);
 
 struct PluginVariant {
     const char* uri;
     const char* label;  // follows the effect's name
     uint32_t channels;
+    std::span<const uint8_t> controls;  // parameter table rows, in port order
 };
+
+// Mono has no use for the second channel's fields nor for the channel link.
+inline constexpr uint8_t kMonoControls[] = {0, 1, 3, 5, 7};
+inline constexpr uint8_t kStereoControls[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+static_assert(std::size(kStereoControls) == kParameterCount);
+
+// None of the second channel's fields in mono, nor the lock.
+static_assert([] {
+    const ChannelFields& second = kChannelFields[1];
+    for (const uint8_t row : kMonoControls) {
+        const ParameterDescriptor& p = kParameterTable[row];
+        if (WindowOnly(p) || p.realField == second.frequency || p.realField == second.gain ||
+            p.flagField == second.negate)
+            return false;
+    }
+    return true;
+}());
 
 inline constexpr PluginVariant kPluginVariants[] = {
-    {"urn:quorvel:tremolo:mono", "Mono", 1},
-    {"urn:quorvel:tremolo:stereo", "Stereo", 2},
+    {"urn:quorvel:tremolo:mono", "Mono", 1, kMonoControls},
+    {"urn:quorvel:tremolo:stereo", "Stereo", 2, kStereoControls},
 };
 
-inline constexpr uint32_t kControlPorts = kParameterCount;
+inline constexpr uint32_t kMaxControlPorts = kParameterCount;
+
+constexpr uint32_t ControlPortCount(const PluginVariant& variant) {
+    return static_cast<uint32_t>(variant.controls.size());
+}
 
 enum class AudioDirection { Input, Output };
 
 constexpr uint32_t AudioPortIndex(const PluginVariant& variant, AudioDirection direction, uint32_t channel) {
-    return kControlPorts + (direction == AudioDirection::Output ? variant.channels : 0) + channel;
+    return ControlPortCount(variant) + (direction == AudioDirection::Output ? variant.channels : 0) + channel;
 }
 
-constexpr uint32_t PortCount(const PluginVariant& variant) { return kControlPorts + 2 * variant.channels; }
+// The bypass switch, designated lv2:enabled.
+constexpr uint32_t EnabledPortIndex(const PluginVariant& variant) {
+    return ControlPortCount(variant) + 2 * variant.channels;
+}
+
+// The atom input that carries the host's time:Position.
+constexpr uint32_t TimelinePortIndex(const PluginVariant& variant) { return EnabledPortIndex(variant) + 1; }
+
+constexpr uint32_t PortCount(const PluginVariant& variant) { return TimelinePortIndex(variant) + 1; }
 
 // "in", "out" for mono; "in_l", "out_r" and so on for stereo.
 std::string AudioSymbol(const PluginVariant& variant, AudioDirection direction, uint32_t channel);

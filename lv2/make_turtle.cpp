@@ -1,13 +1,19 @@
-// Writes the bundle's manifest.ttl and tremolo.ttl from the parameter table
-// and the plug-in's own description, so that they cannot drift from either.
-//   make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME
+// Writes the bundle's manifest.ttl, tremolo.ttl and presets.ttl from the
+// parameter table, the plug-in's own description and the INI file of presets
+// that the reference host reads too, so that they cannot drift apart.
+//   make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lv2/lv2_ports.h"
+#include "lv2/preset_file.h"
 #include "plugin/entry_points.h"
 #include "tremolo_version.h"
 
@@ -41,61 +47,132 @@ std::string Decimal(double value) {
 const char kProjectUri[] = "urn:quorvel:tremolo";
 
 const char kPrefixes[] =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-void WriteKindProperties(std::ostream& out, ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Share:
-            out << "\t\tunits:unit units:coef ;\n";
-            break;
-        case ControlKind::Frequency:
-            out << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty pprops:logarithmic ;\n";
-            break;
-        case ControlKind::Toggle:
-            out << "\t\tlv2:portProperty lv2:toggled ;\n";
-            break;
+// The LV2 unit of a port whose value is the record's: the table gives what a
+// person reads, the value times unitScale in unit.
+struct UnitTerm {
+    const char* unit;
+    double unitScale;
+    const char* term;
+};
+
+constexpr UnitTerm kUnitTerms[] = {
+    {"%", 100.0, "units:coef"},  // a share of 0.8 reads as 80 %
+    {"Hz", 1.0, "units:hz"},
+};
+
+// How a host should show each kind, indexed by TremoloParameterKind.
+constexpr const char* kKindProperties[TREMOLO_KIND_COUNT] = {nullptr, "pprops:logarithmic", "lv2:toggled"};
+
+const char* UnitTermOf(const TremoloKindInfo& kind) {
+    for (const UnitTerm& term : kUnitTerms)
+        if (kind.unit == std::string_view(term.unit) && kind.unitScale == term.unitScale) return term.term;
+    return nullptr;
+}
+
+// Turtle's string escapes for the table's words.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') quoted.push_back('\\');
+        quoted.push_back(c);
     }
+    return quoted + '"';
+}
+
+void WritePortHead(std::ostream& out, const char* types, uint32_t index, const std::string& symbol,
+                   std::string_view name, std::string_view comment) {
+    out << "[\n\t\ta " << types << " ;\n"
+        << "\t\tlv2:index " << index << " ;\n"
+        << "\t\tlv2:symbol " << Quoted(symbol) << " ;\n"
+        << "\t\tlv2:name " << Quoted(name) << " ;\n"
+        << "\t\trdfs:comment " << Quoted(comment);
+}
+
+void WriteRange(std::ostream& out, double defaultValue, double minimum, double maximum) {
+    out << " ;\n\t\tlv2:default " << Decimal(defaultValue) << " ;\n"
+        << "\t\tlv2:minimum " << Decimal(minimum) << " ;\n"
+        << "\t\tlv2:maximum " << Decimal(maximum);
 }
 
 void WriteControlPort(std::ostream& out, uint32_t index, const ParameterDescriptor& parameter) {
-    const ControlKind kind = KindOf(parameter);
-    const ControlRange range = RangeOf(kind);
-    const std::string symbol = SymbolOf(parameter);
-    out << "[\n\t\ta lv2:InputPort , lv2:ControlPort ;\n"
-        << "\t\tlv2:index " << index << " ;\n"
-        << "\t\tlv2:symbol \"" << symbol << "\" ;\n"
-        << "\t\tlv2:default " << Decimal(DefaultOf(parameter)) << " ;\n"
-        << "\t\tlv2:minimum " << Decimal(range.minimum) << " ;\n"
-        << "\t\tlv2:maximum " << Decimal(range.maximum) << " ;\n";
-    WriteKindProperties(out, kind);
-    out << "\t\tlv2:name \"" << symbol << "\"\n\t]";
+    const TremoloKindInfo& kind = parameter.kind();
+    WritePortHead(out, "lv2:InputPort , lv2:ControlPort", index, SymbolOf(parameter), parameter.info->label,
+                  parameter.info->description);
+    WriteRange(out, DefaultOf(parameter), kind.minimum, kind.maximum);
+    if (const char* unit = UnitTermOf(kind)) out << " ;\n\t\tunits:unit " << unit;
+    if (const char* property = kKindProperties[parameter.info->kind])
+        out << " ;\n\t\tlv2:portProperty " << property;
+    // Shown, it would seem to join the sides, which the sound never does.
+    if (WindowOnly(parameter)) out << " ;\n\t\tlv2:portProperty pprops:notOnGUI";
+    out << "\n\t]";
 }
 
+void WriteEnabledPort(std::ostream& out, const PluginVariant& variant) {
+    WritePortHead(out, "lv2:InputPort , lv2:ControlPort", EnabledPortIndex(variant), "enabled", "Enabled",
+                  "Off: the input passes through unchanged; either way the sound fades over a few milliseconds");
+    WriteRange(out, 1.0, 0.0, 1.0);
+    out << " ;\n\t\tlv2:designation lv2:enabled ;\n\t\tlv2:portProperty lv2:toggled\n\t]";
+}
+
+void WriteTimelinePort(std::ostream& out, const PluginVariant& variant) {
+    WritePortHead(out, "lv2:InputPort , atom:AtomPort", TimelinePortIndex(variant), "control", "Timeline",
+                  "The host's transport: while it rolls, the oscillator follows the timeline's frame");
+    out << " ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports time:Position ;\n"
+        << "\t\tlv2:designation lv2:control ;\n\t\tlv2:portProperty lv2:connectionOptional\n\t]";
+}
+
+std::string GroupUri(const PluginVariant& variant, AudioDirection direction) {
+    return std::string(variant.uri) + (direction == AudioDirection::Input ? ":in" : ":out");
+}
+
+constexpr const char* kChannelDesignations[2][2] = {{"pg:center", nullptr}, {"pg:left", "pg:right"}};
+
 void WriteAudioPort(std::ostream& out, const PluginVariant& variant, AudioDirection direction, uint32_t channel) {
-    out << "[\n\t\ta lv2:AudioPort , " << (direction == AudioDirection::Input ? "lv2:InputPort" : "lv2:OutputPort")
-        << " ;\n"
-        << "\t\tlv2:index " << AudioPortIndex(variant, direction, channel) << " ;\n"
-        << "\t\tlv2:symbol \"" << AudioSymbol(variant, direction, channel) << "\" ;\n"
-        << "\t\tlv2:name \"" << AudioName(variant, direction, channel) << "\"\n\t]";
+    const bool input = direction == AudioDirection::Input;
+    WritePortHead(out, input ? "lv2:AudioPort , lv2:InputPort" : "lv2:AudioPort , lv2:OutputPort",
+                  AudioPortIndex(variant, direction, channel), AudioSymbol(variant, direction, channel),
+                  AudioName(variant, direction, channel), input ? "Audio to modulate" : "The modulated audio");
+    out << " ;\n\t\tpg:group <" << GroupUri(variant, direction) << "> ;\n"
+        << "\t\tlv2:designation " << kChannelDesignations[variant.channels - 1][channel] << "\n\t]";
 }
 
 void WritePorts(std::ostream& out, const PluginVariant& variant) {
     const char* separator = "\tlv2:port ";
-    for (uint32_t i = 0; i < kControlPorts; ++i, separator = " , ") {
+    for (uint32_t port = 0; port < ControlPortCount(variant); ++port, separator = " , ") {
         out << separator;
-        WriteControlPort(out, i, kParameterTable[i]);
+        WriteControlPort(out, port, kParameterTable[variant.controls[port]]);
     }
     for (AudioDirection direction : {AudioDirection::Input, AudioDirection::Output})
         for (uint32_t c = 0; c < variant.channels; ++c) {
             out << separator;
             WriteAudioPort(out, variant, direction, c);
         }
+    out << separator;
+    WriteEnabledPort(out, variant);
+    out << separator;
+    WriteTimelinePort(out, variant);
     out << " .\n";
+}
+
+void WriteGroups(std::ostream& out, const PluginVariant& variant) {
+    const char* kind = variant.channels == 1 ? "pg:MonoGroup" : "pg:StereoGroup";
+    out << "\n<" << GroupUri(variant, AudioDirection::Input) << ">\n\ta pg:InputGroup , " << kind
+        << " ;\n\tlv2:symbol \"in\" ;\n\trdfs:label \"Input\" .\n"
+        << "\n<" << GroupUri(variant, AudioDirection::Output) << ">\n\ta pg:OutputGroup , " << kind
+        << " ;\n\tlv2:symbol \"out\" ;\n\trdfs:label \"Output\" ;\n\tpg:source <"
+        << GroupUri(variant, AudioDirection::Input) << "> .\n";
 }
 
 // Both plug-ins belong to one project, which names the maker.
@@ -110,18 +187,57 @@ void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDe
     out << "\n<" << variant.uri << ">\n"
         << "\ta lv2:Plugin , lv2:ModulatorPlugin ;\n"
         << "\tdoap:name \"" << effect.name << ' ' << variant.label << "\" ;\n"
+        << "\trdfs:comment \"A tremolo: the volume swings between full and silent at the rate set, "
+           "with a share of the unprocessed signal mixed in\" ;\n"
         << "\tlv2:project <" << kProjectUri << "> ;\n"
         << "\tlv2:minorVersion " << TREMOLO_VERSION_MINOR << " ;\n"
         << "\tlv2:microVersion " << TREMOLO_VERSION_PATCH << " ;\n"
-        << "\tlv2:optionalFeature lv2:hardRTCapable ;\n";
+        << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
+        << "\tpg:mainInput <" << GroupUri(variant, AudioDirection::Input) << "> ;\n"
+        << "\tpg:mainOutput <" << GroupUri(variant, AudioDirection::Output) << "> ;\n";
     WritePorts(out, variant);
+    WriteGroups(out, variant);
 }
 
-void WriteManifest(std::ostream& out, const std::string& binary) {
+// "Deep stereo" -> "deep-stereo".
+std::string Slug(const std::string& name) {
+    std::string slug;
+    for (const char c : name) slug.push_back(c == ' ' ? '-' : static_cast<char>(std::tolower(c)));
+    return slug;
+}
+
+std::string PresetUri(const PluginVariant& variant, const NamedPreset& preset) {
+    return std::string(variant.uri) + ":preset:" + Slug(preset.name);
+}
+
+void WriteManifest(std::ostream& out, const std::string& binary, const std::vector<NamedPreset>& presets) {
     out << kPrefixes;
-    for (const PluginVariant& variant : kPluginVariants)
+    for (const PluginVariant& variant : kPluginVariants) {
         out << "<" << variant.uri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << binary
             << "> ;\n\trdfs:seeAlso <tremolo.ttl> .\n\n";
+        for (const NamedPreset& preset : presets)
+            out << "<" << PresetUri(variant, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << variant.uri
+                << "> ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
+    }
+}
+
+void WritePreset(std::ostream& out, const PluginVariant& variant, const NamedPreset& preset) {
+    out << "<" << PresetUri(variant, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << variant.uri
+        << "> ;\n\trdfs:label " << Quoted(preset.name);
+    const char* separator = " ;\n\tlv2:port ";
+    for (const uint8_t row : variant.controls) {
+        const ParameterDescriptor& parameter = kParameterTable[row];
+        out << separator << "[\n\t\tlv2:symbol " << Quoted(SymbolOf(parameter)) << " ;\n\t\tpset:value "
+            << Decimal(RecordValueOfStored(parameter, preset.values[row])) << "\n\t]";
+        separator = " , ";
+    }
+    out << " .\n\n";
+}
+
+void WritePresets(std::ostream& out, const std::vector<NamedPreset>& presets) {
+    out << kPrefixes;
+    for (const PluginVariant& variant : kPluginVariants)
+        for (const NamedPreset& preset : presets) WritePreset(out, variant, preset);
 }
 
 void WriteDescription(std::ostream& out, const EffectDescription& effect) {
@@ -142,9 +258,15 @@ bool WriteFile(const std::string& path, Writer write) {
 
 }  // namespace
 
+std::vector<NamedPreset> PresetsIn(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    return ReadPresets(file);
+}
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME\n";
+    if (argc != 4) {
+        std::cerr << "usage: make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini\n";
         return 2;
     }
     const std::string folder = argv[1], binary = argv[2];
@@ -153,7 +275,16 @@ int main(int argc, char** argv) {
         std::cerr << "make-lv2-turtle: the plug-in did not describe itself\n";
         return 1;
     }
-    const bool written = WriteFile(folder + "/manifest.ttl", [&](std::ostream& out) { WriteManifest(out, binary); }) &&
-                         WriteFile(folder + "/tremolo.ttl", [&](std::ostream& out) { WriteDescription(out, effect); });
+    std::vector<NamedPreset> presets;
+    try {
+        presets = PresetsIn(argv[3]);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "make-lv2-turtle: " << argv[3] << ": " << error.what() << "\n";
+        return 1;
+    }
+    const bool written =
+        WriteFile(folder + "/manifest.ttl", [&](std::ostream& out) { WriteManifest(out, binary, presets); }) &&
+        WriteFile(folder + "/tremolo.ttl", [&](std::ostream& out) { WriteDescription(out, effect); }) &&
+        WriteFile(folder + "/presets.ttl", [&](std::ostream& out) { WritePresets(out, presets); });
     return written ? 0 : 1;
 }

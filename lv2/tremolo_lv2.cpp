@@ -1,5 +1,6 @@
-// The LV2 boundary: converts ports to the record and feeds the kernel.
+// The LV2 boundary: converts ports to the record and feeds the processor.
 // Every callback here is noexcept; nothing may unwind into the host.
+#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
@@ -8,21 +9,30 @@
 #include <cstdint>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include "lv2/control_values.h"
+#include "lv2/host_timeline.h"
 #include "lv2/lv2_ports.h"
-#include "lv2/running_position.h"
+#include "lv2/tremolo_processor.h"
 
 namespace {
 
 struct TremoloInstance {
-    explicit TremoloInstance(const PluginVariant* plugin) : variant(plugin) {}
+    TremoloInstance(const PluginVariant* plugin, uint32_t sampleRate, const LV2_Feature* const* features)
+        : variant(plugin),
+          processor(plugin->channels, sampleRate),
+          controlReader(*plugin),
+          timelineUrids(MapTimelineUrids(features)) {}
 
     const PluginVariant* variant;
-    EffectSettings record{};
-    uint32_t position = 0;  // frames since activation, wrapping like the kernel's
+    TremoloProcessor processor;
     ControlReader controlReader;
-    std::array<const float*, kControlPorts> controls{};
+    std::optional<TimelineUrids> timelineUrids;
+    TimelineFollower timeline;
+    std::array<const float*, kMaxControlPorts> controls{};
+    const float* enabled = nullptr;
+    const LV2_Atom_Sequence* transport = nullptr;
     std::array<const float*, 2> inputs{};
     std::array<float*, 2> outputs{};
 };
@@ -33,40 +43,68 @@ const PluginVariant* VariantOf(const LV2_Descriptor* descriptor);
 
 // [instantiation] The sample rate must fit the record's field of whole hertz.
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                       const LV2_Feature* const*) noexcept {
+                       const LV2_Feature* const* features) noexcept {
     if (!(sampleRate >= 1.0 && sampleRate <= 4294967295.0)) return nullptr;
-    auto* instance = new (std::nothrow) TremoloInstance(VariantOf(descriptor));
-    if (instance != nullptr) instance->record.SampleRate = static_cast<uint32_t>(std::lround(sampleRate));
-    return instance;
+    const auto rate = static_cast<uint32_t>(std::lround(sampleRate));
+    return new (std::nothrow) TremoloInstance(VariantOf(descriptor), rate, features);
 }
 
 // [audio-class] Called again whenever the host moves a buffer.
 void ConnectPort(LV2_Handle handle, uint32_t port, void* data) noexcept {
     TremoloInstance& instance = InstanceOf(handle);
-    const uint32_t channels = instance.variant->channels;
-    if (port < kControlPorts) {
+    const PluginVariant& variant = *instance.variant;
+    const uint32_t channels = variant.channels;
+    if (port < ControlPortCount(variant)) {
         instance.controls[port] = static_cast<const float*>(data);
-        return;
-    }
-    const uint32_t audio = port - kControlPorts;
-    if (audio < channels)
+    } else if (port == EnabledPortIndex(variant)) {
+        instance.enabled = static_cast<const float*>(data);
+    } else if (port == TimelinePortIndex(variant)) {
+        instance.transport = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (const uint32_t audio = port - ControlPortCount(variant); audio < channels) {
         instance.inputs[audio] = static_cast<const float*>(data);
-    else if (audio < 2 * channels)
+    } else if (audio < 2 * channels) {
         instance.outputs[audio - channels] = static_cast<float*>(data);
+    }
 }
 
 // [instantiation] The oscillator restarts at full gain, as on opening a stream.
-void Activate(LV2_Handle handle) noexcept { InstanceOf(handle).position = 0; }
+void Activate(LV2_Handle handle) noexcept { InstanceOf(handle).processor.Restart(); }
 
-// [audio-class] Inputs and outputs may be the same buffers.
+void ProcessFrames(TremoloInstance& instance, uint32_t from, uint32_t to) {
+    if (to <= from) return;
+    std::array<const float*, 2> inputs{};
+    std::array<float*, 2> outputs{};
+    for (uint32_t c = 0; c < instance.variant->channels; ++c) {
+        inputs[c] = instance.inputs[c] + from;
+        outputs[c] = instance.outputs[c] + from;
+    }
+    instance.processor.Process(inputs.data(), outputs.data(), to - from);
+}
+
+// Runs the audio up to each time:Position, where the oscillator may jump;
+// returns the frame reached.
+uint32_t FollowTimeline(TremoloInstance& instance, uint32_t frames) {
+    uint32_t done = 0;
+    if (instance.transport == nullptr || !instance.timelineUrids) return done;
+    LV2_ATOM_SEQUENCE_FOREACH(instance.transport, event) {
+        const std::optional<TransportChange> change = TransportChangeOf(event->body, *instance.timelineUrids);
+        if (!change) continue;
+        const auto at = static_cast<uint32_t>(std::clamp<int64_t>(event->time.frames, done, frames));
+        ProcessFrames(instance, done, at);
+        done = std::max(done, at);
+        if (const auto jump = instance.timeline.Follow(*change, instance.processor.Position()))
+            instance.processor.Relocate(*jump);
+    }
+    return done;
+}
+
+// [audio-class] Any of the audio buffers may be the same.
 void Run(LV2_Handle handle, uint32_t frames) noexcept {
     TremoloInstance& instance = InstanceOf(handle);
-    const uint32_t channels = instance.variant->channels;
-    instance.controlReader.Read(instance.controls, instance.record);
-    for (uint32_t c = 0; c < channels; ++c)
-        if (instance.inputs[c] != instance.outputs[c])
-            std::copy_n(instance.inputs[c], frames, instance.outputs[c]);
-    ApplyTremoloAt(instance.outputs.data(), channels, frames, instance.position, instance.record);
+    if (instance.controlReader.Read(instance.controls, instance.processor.Record()))
+        instance.processor.ParametersChanged();
+    instance.processor.SetEnabled(EnabledOf(*instance.enabled));
+    ProcessFrames(instance, FollowTimeline(instance, frames), frames);
 }
 
 // [instantiation]

@@ -12,6 +12,7 @@
 #include "tests/host/test_table.h"
 #include "tests/lv2/lv2_tools.h"
 #include "tests/lv2/preset_controls.h"
+#include "tests/lv2/running_reference.h"
 
 namespace {
 
@@ -27,8 +28,6 @@ struct ComparisonCase : NamedCase {
     std::optional<uint32_t> block;       // tremolo-host's --block
 };
 
-const PluginVariant& VariantFor(int channels) { return kPluginVariants[channels == 1 ? 0 : 1]; }
-
 class Lv2ApplyAgainstHost : public testing::TestWithParam<ComparisonCase> {};
 
 TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
@@ -36,7 +35,7 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
     const ScratchFolder folder;
     const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
     WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const std::vector<ControlSetting> controls = c.preset ? ControlsOf(*c.preset) : std::vector<ControlSetting>{};
+    const std::vector<ControlSetting> controls = c.preset ? ControlsOf(*c.preset, VariantFor(c.channels)) : std::vector<ControlSetting>{};
 
     std::vector<std::string> hostArguments{"process", folder / "in.wav", folder / "host.wav"};
     if (c.block) hostArguments.insert(hostArguments.end(), {"--block", std::to_string(*c.block)});

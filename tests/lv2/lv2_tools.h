@@ -8,4 +8,6 @@
 
 // lv2apply or lv2info with the search path on the build's bundle folder, so
 // that no installed copy can answer.
-HostRun RunLv2Tool(const std::string& tool, const std::vector<std::string>& arguments);
+// `environment` adds settings of the test's own.
+HostRun RunLv2Tool(const std::string& tool, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {});

@@ -1,9 +1,13 @@
 // The bundle as lilv reads it: lv2info must list every port of both
-// plug-ins with the parameter table's symbols and defaults, the ranges of
-// the settings window and the properties that tell a host how to show them.
+// plug-ins with the parameter table's symbols, labels and defaults, the
+// ranges of the settings window and the properties that tell a host how to
+// show them; the stereo pair in groups, the bypass and the timeline port by
+// their designations, and the bundled presets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -63,6 +67,8 @@ constexpr const char* kInputPort = "http://lv2plug.in/ns/lv2core#InputPort";
 constexpr const char* kOutputPort = "http://lv2plug.in/ns/lv2core#OutputPort";
 constexpr const char* kToggled = "http://lv2plug.in/ns/lv2core#toggled";
 constexpr const char* kLogarithmic = "http://lv2plug.in/ns/ext/port-props#logarithmic";
+constexpr const char* kNotOnGui = "http://lv2plug.in/ns/ext/port-props#notOnGUI";
+constexpr const char* kAtomPort = "http://lv2plug.in/ns/ext/atom#AtomPort";
 
 bool Has(const PortListing& port, const std::string& field, const std::string& value) {
     const auto found = port.find(field);
@@ -80,14 +86,24 @@ std::string Only(const PortListing& port, const std::string& field) {
 // What the window shows for each kind of parameter.
 struct ExpectedControl {
     double minimum, maximum;
-    const char* property;  // null: none
+    std::vector<std::string> properties;
 };
 
 ExpectedControl ExpectedFor(const ParameterDescriptor& parameter) {
-    if (parameter.form == StoredForm::Flag) return {0.0, 1.0, kToggled};
+    // The window's lock does nothing to the sound, so a host should not show it.
+    if (parameter.flagField == &EffectSettings::LockCh) return {0.0, 1.0, {kToggled, kNotOnGui}};
+    if (parameter.form == StoredForm::Flag) return {0.0, 1.0, {kToggled}};
     if (parameter.realField == &EffectSettings::LFrec || parameter.realField == &EffectSettings::RFrec)
-        return {0.1, 100.0, kLogarithmic};
-    return {0.0, 1.0, nullptr};
+        return {0.1, 100.0, {kLogarithmic}};
+    return {0.0, 1.0, {}};
+}
+
+// Sorted: lilv lists a port's properties in no fixed order.
+std::vector<std::string> All(const PortListing& port, const std::string& field) {
+    const auto found = port.find(field);
+    std::vector<std::string> values = found == port.end() ? std::vector<std::string>{} : found->second;
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 void ExpectControlPort(const PortListing& port, const ParameterDescriptor& parameter) {
@@ -98,19 +114,42 @@ void ExpectControlPort(const PortListing& port, const ParameterDescriptor& param
     EXPECT_TRUE(Has(port, "Type", kControlPort));
     EXPECT_TRUE(Has(port, "Type", kInputPort));
     EXPECT_EQ(Only(port, "Symbol"), key);
-    EXPECT_EQ(Only(port, "Name"), key);
+    EXPECT_EQ(Only(port, "Name"), parameter.info->label);
     EXPECT_EQ(Only(port, "Default"), Listed(value));
     EXPECT_EQ(Only(port, "Minimum"), Listed(expected.minimum));
     EXPECT_EQ(Only(port, "Maximum"), Listed(expected.maximum));
-    if (expected.property)
-        EXPECT_EQ(Only(port, "Properties"), expected.property);
-    else
-        EXPECT_EQ(port.count("Properties"), 0u);
+    std::vector<std::string> properties = expected.properties;
+    std::sort(properties.begin(), properties.end());
+    EXPECT_EQ(All(port, "Properties"), properties);
 }
 
-void ExpectAudioPort(const PortListing& port, const char* direction) {
+void ExpectAudioPort(const PortListing& port, const PluginVariant& variant, const char* direction,
+                     std::size_t channel) {
+    static const char* const kSides[] = {"http://lv2plug.in/ns/ext/port-groups#left",
+                                         "http://lv2plug.in/ns/ext/port-groups#right"};
+    const std::string group = std::string(variant.uri) + (std::string_view(direction) == kInputPort ? ":in" : ":out");
     EXPECT_TRUE(Has(port, "Type", kAudioPort));
     EXPECT_TRUE(Has(port, "Type", direction));
+    EXPECT_EQ(Only(port, "Group"), group);
+    if (variant.channels == 2) {
+        EXPECT_EQ(Only(port, "Designation"), kSides[channel]);
+    }
+}
+
+void ExpectBypassPort(const PortListing& port) {
+    EXPECT_TRUE(Has(port, "Type", kControlPort));
+    EXPECT_EQ(Only(port, "Symbol"), "enabled");
+    EXPECT_EQ(Only(port, "Designation"), "http://lv2plug.in/ns/lv2core#enabled");
+    EXPECT_EQ(Only(port, "Default"), Listed(1.0));
+    EXPECT_EQ(All(port, "Properties"), std::vector<std::string>{kToggled});
+}
+
+// Optional, so that hosts without atom ports (lv2apply, ecasound) still load it.
+void ExpectTimelinePort(const PortListing& port) {
+    EXPECT_TRUE(Has(port, "Type", kAtomPort));
+    EXPECT_TRUE(Has(port, "Type", kInputPort));
+    EXPECT_EQ(Only(port, "Designation"), "http://lv2plug.in/ns/lv2core#control");
+    EXPECT_EQ(All(port, "Properties"), std::vector<std::string>{"http://lv2plug.in/ns/lv2core#connectionOptional"});
 }
 
 class Lv2Info : public testing::TestWithParam<PluginVariant> {};
@@ -121,16 +160,64 @@ TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::vector<PortListing> ports = PortsListed(run.out);
-    ASSERT_EQ(ports.size(), kParameterCount + 2 * variant.channels);
-    for (std::size_t i = 0; i < kParameterCount; ++i) {
+    ASSERT_EQ(ports.size(), PortCount(variant));
+    for (std::size_t i = 0; i < variant.controls.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "port " << i);
-        ExpectControlPort(ports[i], kParameterTable[i]);
+        ExpectControlPort(ports[i], kParameterTable[variant.controls[i]]);
     }
-    for (std::size_t c = 0; c < variant.channels; ++c) {
+    for (uint32_t c = 0; c < variant.channels; ++c) {
         SCOPED_TRACE(testing::Message() << "channel " << c);
-        ExpectAudioPort(ports[kParameterCount + c], kInputPort);
-        ExpectAudioPort(ports[kParameterCount + variant.channels + c], kOutputPort);
+        ExpectAudioPort(ports[AudioPortIndex(variant, AudioDirection::Input, c)], variant, kInputPort, c);
+        ExpectAudioPort(ports[AudioPortIndex(variant, AudioDirection::Output, c)], variant, kOutputPort, c);
     }
+    ExpectBypassPort(ports[EnabledPortIndex(variant)]);
+    ExpectTimelinePort(ports[TimelinePortIndex(variant)]);
+}
+
+// The mono plug-in has one channel: nothing of the second, nor the lock.
+TEST(Lv2Info, MonoHasOnlyTheControlsItUses) {
+    const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {kPluginVariants[0].uri});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* unused : {"VolR", "RFrec", "InvertR", "LockCh"}) {
+        SCOPED_TRACE(unused);
+        EXPECT_EQ(run.out.find(std::string("Symbol:      ") + unused), std::string::npos);
+    }
+    EXPECT_NE(run.out.find("Symbol:      VolL"), std::string::npos);
+}
+
+// The presets' section names, as examples/presets.ini lists them.
+std::vector<std::string> BundledPresetNames() {
+    std::ifstream file(TREMOLO_PRESETS_INI);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line.front() == '[') names.push_back(line.substr(1, line.find(']') - 1));
+    return names;
+}
+
+// lv2info prints them under "Presets:", one a line.
+std::vector<std::string> PresetsListed(const std::string& listing) {
+    std::vector<std::string> names;
+    bool inPresets = false;
+    for (const std::string& line : Lines(listing)) {
+        const std::string text = Trimmed(line);
+        if (text.rfind("Presets:", 0) == 0) {
+            inPresets = true;
+            continue;
+        }
+        if (inPresets && (text.empty() || text.rfind("Port ", 0) == 0)) break;
+        if (inPresets) names.push_back(text);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(Lv2Info, ListsTheBundledPresets) {
+    const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {GetParam().uri});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected = BundledPresetNames();
+    ASSERT_FALSE(expected.empty());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(PresetsListed(run.out), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Lv2Info, testing::ValuesIn(kPluginVariants),

@@ -27,12 +27,13 @@ std::string ShortestText(double value) {
 
 }  // namespace
 
-std::vector<ControlSetting> ControlsOf(const StoredPreset& preset) {
+std::vector<ControlSetting> ControlsOf(const StoredPreset& preset, const PluginVariant& variant) {
     const std::array<uint32_t, kParameterCount> stored = StoredOf(preset);
     std::vector<ControlSetting> controls;
-    for (std::size_t i = 0; i < kParameterCount; ++i) {
-        const ParameterDescriptor& p = kParameterTable[i];
-        const double value = p.form == StoredForm::Hundredths ? stored[i] / 100.0 : static_cast<int32_t>(stored[i]);
+    for (const uint8_t row : variant.controls) {
+        const ParameterDescriptor& p = kParameterTable[row];
+        const double value =
+            p.form == StoredForm::Hundredths ? stored[row] / 100.0 : static_cast<int32_t>(stored[row]);
         controls.push_back({SymbolOf(p), ShortestText(value), static_cast<float>(value)});
     }
     return controls;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lv2/lv2_ports.h"
 #include "tests/host/expected_output.h"
 
 struct ControlSetting {
@@ -13,8 +14,8 @@ struct ControlSetting {
     float port;          // the value as a host hands it to the plug-in
 };
 
-// All nine, in table order.
-std::vector<ControlSetting> ControlsOf(const StoredPreset& preset);
+// Those the plug-in has, in its port order.
+std::vector<ControlSetting> ControlsOf(const StoredPreset& preset, const PluginVariant& variant);
 
 // "--set Key=Value" for each.
 std::vector<std::string> HostSettingArguments(const std::vector<ControlSetting>& controls);

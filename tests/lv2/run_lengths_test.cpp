@@ -13,25 +13,11 @@
 #include "tests/host/test_table.h"
 #include "tests/lv2/module_host.h"
 #include "tests/lv2/preset_controls.h"
+#include "tests/lv2/running_reference.h"
 
 namespace {
 
 constexpr sf_count_t kFrames = 20000;
-
-// The formula with the frame's count since activation as its position.
-std::vector<float> RunningTremolo(const Sound& input, const StoredPreset& preset) {
-    const std::array<ChannelSettings, 2> channels = ChannelsOf(preset);
-    const auto width = static_cast<std::size_t>(input.channels);
-    std::vector<float> output(input.samples.size());
-    for (std::size_t i = 0; i < output.size(); ++i)
-        output[i] = ReferenceTremolo(input.samples[i], static_cast<uint32_t>(i / width),
-                                     static_cast<uint32_t>(input.sampleRate), channels[i % width]);
-    return output;
-}
-
-void SetControls(Lv2Instance& instance, const StoredPreset& preset) {
-    for (const ControlSetting& control : ControlsOf(preset)) instance.SetControl(control.symbol, control.port);
-}
 
 struct RunLengthCase : NamedCase {
     int channels;
@@ -52,11 +38,11 @@ TEST_P(Lv2RunLengths, KeepTheOscillatorRunning) {
     const RunLengthCase& c = GetParam();
     const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
     Lv2Instance instance(module, kPluginVariants[c.channels - 1], c.sampleRate);
-    SetControls(instance, kSettings);
+    SetControls(instance, kSettings, kPluginVariants[c.channels - 1]);
     const std::vector<float> expected = RunningTremolo(input, kSettings);
 
     EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths), expected));
-    EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths, true), expected)) << "in place, after reactivation";
+    EXPECT_TRUE(SameSamples(instance.Process(input, c.runLengths, kInPlace), expected)) << "in place, after reactivation";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +63,7 @@ TEST(Lv2Controls, ReachTheAudioOnceMoved) {
     const StoredPreset presets[] = {kSettings, kDefaultPreset, {0, 100, 5, 10000, 10, 1, 0, 1, 1}};
     for (const StoredPreset& preset : presets) {
         SCOPED_TRACE(testing::Message() << "VolL " << preset.volL << ", LFrec " << preset.lFrec);
-        SetControls(instance, preset);
+        SetControls(instance, preset, kPluginVariants[1]);
         EXPECT_TRUE(SameSamples(instance.Process(input, std::vector<uint32_t>{256}), RunningTremolo(input, preset)));
     }
 }

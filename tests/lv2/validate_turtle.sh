@@ -10,7 +10,7 @@ mapfile -t schemas < <(dpkg-query -L lv2-dev | grep -E '\.ttl$')
 if [[ ${#schemas[@]} -eq 0 ]]; then
   echo "no LV2 schemas found (is lv2-dev installed?)"; exit 1
 fi
-ours=("$bundle/manifest.ttl" "$bundle/tremolo.ttl")
+ours=("$bundle/manifest.ttl" "$bundle/tremolo.ttl" "$bundle/presets.ttl")
 for file in "${ours[@]}"; do
   [[ -s $file ]] || { echo "missing: $file"; exit 1; }
 done

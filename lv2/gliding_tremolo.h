@@ -1,0 +1,48 @@
+// The tremolo once a control has moved: the oscillator keeps its phase when
+// the rate changes, and the gains glide to their new values over a few
+// milliseconds, where the kernel would jump at the block's edge.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/effect_settings.h"
+
+// A value that moves to its target in a straight line over a set number of
+// frames.
+class Ramp {
+public:
+    void Snap(double value);
+    void Aim(double target, uint32_t frames);
+    // This frame's value; then one frame on.
+    double Next();
+    bool SettledAt(double value) const { return left_ == 0 && value_ == value; }
+
+private:
+    double value_ = 0.0, target_ = 0.0, step_ = 0.0;
+    uint32_t left_ = 0;
+};
+
+// What one channel's sound depends on, read from the record.
+struct ChannelLevels {
+    double frequency;
+    double volume;  // of the modulated signal
+    double dry;     // share of the unprocessed signal, zero while it is muted
+    double sign;    // -1 while the channel is inverted
+};
+
+ChannelLevels LevelsOf(const EffectSettings& record, uint32_t channel);
+
+class GlidingChannel {
+public:
+    // Takes over from the kernel at `position` with the kernel's phase there
+    // and its levels.
+    void Start(const ChannelLevels& levels, uint32_t position, uint32_t sampleRate);
+    // The rate from this frame on; the gains over `rampFrames`.
+    void Aim(const ChannelLevels& levels, uint32_t rampFrames);
+    void Process(float* samples, uint32_t frames, uint32_t sampleRate);
+
+private:
+    double turns_ = 0.0;  // the oscillator's phase, in cycles from 0 to 1
+    double frequency_ = 0.0;
+    Ramp volume_, dry_, sign_;
+};

@@ -1,0 +1,38 @@
+// The host's transport, as time:Position objects on the plug-in's atom input.
+#pragma once
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <optional>
+
+struct TimelineUrids {
+    LV2_URID object, blank, position, frame, speed;
+    LV2_URID atomLong, atomInt, atomFloat, atomDouble;
+};
+
+// Null when the host offers no urid:map: the timeline is then not followed.
+std::optional<TimelineUrids> MapTimelineUrids(const LV2_Feature* const* features);
+
+// What one time:Position says; either may be missing.
+struct TransportChange {
+    std::optional<int64_t> frame;
+    std::optional<double> speed;
+};
+
+// Null for any other atom.
+std::optional<TransportChange> TransportChangeOf(const LV2_Atom& atom, const TimelineUrids& urids);
+
+// Decides when the oscillator must jump to the timeline's frame: while the
+// transport rolls, whenever the frame the host gives is not the one the
+// oscillator has reached. While it stands, the oscillator runs on by itself,
+// as it does without such a host.
+class TimelineFollower {
+public:
+    std::optional<uint32_t> Follow(const TransportChange& change, uint32_t oscillatorPosition);
+
+private:
+    double speed_ = 1.0;  // a host that gives a frame without a speed is taken to roll
+};

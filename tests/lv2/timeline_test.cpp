@@ -1,0 +1,85 @@
+// With a host that sends its transport, the oscillator follows the
+// timeline: a range renders the same samples however the song got there.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/lv2/module_host.h"
+#include "tests/lv2/running_reference.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr StoredPreset kSettings{33, 70, 25, 370, 4750, 0, 1, 0, 0};
+
+std::vector<float> Slice(const std::vector<float>& samples, std::size_t firstFrame, std::size_t frames) {
+    const auto first = samples.begin() + static_cast<std::ptrdiff_t>(2 * firstFrame);
+    return {first, first + static_cast<std::ptrdiff_t>(2 * frames)};
+}
+
+// A render that starts at the range; another that plays elsewhere first,
+// moves a control and back, then jumps to the range: the same samples, the
+// kernel's at the timeline's frames.
+TEST(Lv2Timeline, TheSameRangeRendersTheSame) {
+    const Lv2Module module;
+    constexpr std::size_t kRange = 6000;
+    constexpr int64_t kRangeStart = 1234567;
+    const Sound range = Noise(2, kRate, kRange, 0.9f);
+    Sound twice = range;
+    twice.samples.insert(twice.samples.end(), range.samples.begin(), range.samples.end());
+    Lv2Instance instance(module, kPluginVariants[1], kRate, true);
+    SetControls(instance, kSettings, kPluginVariants[1]);
+
+    const std::vector<float> direct =
+        instance.Process(range, std::vector<uint32_t>{500}, kSeparateBuffers,
+                         [](Lv2Instance& host, std::size_t frame) {
+                             if (frame == 0) host.QueuePosition(kRangeStart, 1.0f);
+                         });
+    const std::vector<float> afterDetour =
+        instance.Process(twice, std::vector<uint32_t>{500}, kSeparateBuffers,
+                         [](Lv2Instance& host, std::size_t frame) {
+                             if (frame == 0) host.QueuePosition(99, 1.0f);
+                             if (frame == 1000) host.SetControl("LFrec", 20.0f);
+                             if (frame == 3000) host.SetControl("LFrec", 3.7f);
+                             if (frame == kRange) host.QueuePosition(kRangeStart, 1.0f);
+                         });
+
+    const std::vector<float> kernel = RunningTremolo(range, kSettings, kRangeStart);
+    EXPECT_TRUE(SameSamples(direct, kernel));
+    EXPECT_TRUE(SameSamples(Slice(afterDetour, kRange, kRange), kernel));
+}
+
+struct PositionCase {
+    const char* name;
+    uint32_t offset;     // into the second run of 512
+    float speed;
+    bool jumps;          // to frame 777000 at the offset
+};
+
+// The jump happens at the event's frame within the run; a transport that
+// stands leaves the oscillator running on by itself.
+TEST(Lv2Timeline, JumpsAtTheEventWhileRolling) {
+    const Lv2Module module;
+    const Sound input = Noise(2, kRate, 2048, 0.9f);
+    const PositionCase cases[] = {{"at the run's start", 0, 1.0f, true},
+                                  {"inside the run", 100, 1.0f, true},
+                                  {"transport standing", 100, 0.0f, false}};
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lv2Instance instance(module, kPluginVariants[1], kRate, true);
+        SetControls(instance, kSettings, kPluginVariants[1]);
+        const std::vector<float> output =
+            instance.Process(input, std::vector<uint32_t>{512}, kSeparateBuffers,
+                             [&](Lv2Instance& host, std::size_t frame) {
+                                 if (frame == 512) host.QueuePosition(777000, c.speed, c.offset);
+                             });
+        const std::size_t jumpAt = 512 + c.offset;
+        const std::vector<float> before = RunningTremolo(input, kSettings);
+        const std::vector<float> after = RunningTremolo(input, kSettings, static_cast<uint32_t>(777000 - jumpAt));
+        const std::vector<float>& tail = c.jumps ? after : before;
+        EXPECT_TRUE(SameSamples(Slice(output, 0, jumpAt), Slice(before, 0, jumpAt)));
+        EXPECT_TRUE(SameSamples(Slice(output, jumpAt, 2048 - jumpAt), Slice(tail, jumpAt, 2048 - jumpAt)));
+    }
+}
+
+}  // namespace
