@@ -73,7 +73,7 @@ TEST_F(TranslatedWindow, ShowsTheInstalledLanguagesTexts) {
     }
     {
         SCOPED_TRACE("German in the plain template form");
-        ExpectTexts("PlainGerman", {{kDryFrame, u"Trocken:"}, {kMuteBox, u"Stumm"}, {kLockChBox, u"Kanäle koppeln"},
+        ExpectTexts(BuiltLanguageLibrary(built, "PlainGerman"), {{kDryFrame, u"Trocken:"}, {kMuteBox, u"Stumm"}, {kLockChBox, u"Kanäle koppeln"},
                                     {kVolRText, u"80 %"}});
     }
     {
