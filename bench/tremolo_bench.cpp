@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dsp/channel_array.h"
@@ -83,15 +85,17 @@ void PerSample(benchmark::State& state, std::size_t samplesPerIteration) {
 
 using Kernel = void (*)(StreamBuffer&, uint32_t, EffectSettings&);
 
-// Arguments: channels, and the first block of the stretch (0: the start of
-// a stream; 40960: after an hour; 524288: position 2^31, after 12 hours,
-// where the cosine needs its large-argument reduction).
+// Arguments: channels; the first block of the stretch (0: the start of a
+// stream; 40960: after an hour; 524288: position 2^31, after 12 hours,
+// where the cosine needs its large-argument reduction); and whether the
+// right channel's rate differs from the left's.
 void RunKernel(benchmark::State& state, Kernel kernel) {
     Channels channels(static_cast<std::size_t>(state.range(0)), kBlockFrames);
     const auto firstBlock = static_cast<uint32_t>(state.range(1));
     StreamBuffer block{};
     channels.Describe(block, kBlockFrames);
     EffectSettings settings = StreamingSettings();
+    if (state.range(2) != 0) settings.RFrec = 7.0;
     settings.BlockIndex = firstBlock;
     for (auto _ : state) {
         if (settings.BlockIndex - firstBlock == kStretchBlocks) settings.BlockIndex = firstBlock;
@@ -108,9 +112,11 @@ void RunKernel(benchmark::State& state, Kernel kernel) {
 }
 
 void StreamPositions(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"channels", "first_block"});
-    for (int64_t channels : {2, 1})
-        for (int64_t firstBlock : {0, 40960, 524288}) b->Args({channels, firstBlock});
+    b->ArgNames({"channels", "first_block", "unequal_rates"});
+    for (int64_t firstBlock : {0, 40960, 524288}) {
+        for (int64_t unequal : {0, 1}) b->Args({2, firstBlock, unequal});
+        b->Args({1, firstBlock, 0});
+    }
 }
 
 void BM_ApplyTremolo(benchmark::State& state) { RunKernel(state, &ApplyTremolo); }
@@ -119,12 +125,21 @@ BENCHMARK(BM_ApplyTremolo)->Apply(StreamPositions);
 void BM_ApplyTremoloReference(benchmark::State& state) { RunKernel(state, &ApplyTremoloReference); }
 BENCHMARK(BM_ApplyTremoloReference)->Apply(StreamPositions);
 
-void BM_ApplyTremoloSse2(benchmark::State& state) {
-    RunKernel(state, [](StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-        ApplyTremoloWith(KernelPath::Sse2, block, frames, settings);
-    });
+// Each path this processor has, by name, beside the one ApplyTremolo takes.
+template <KernelPath kPath>
+void OnPath(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
+    ApplyTremoloWith(kPath, block, frames, settings);
 }
-BENCHMARK(BM_ApplyTremoloSse2)->Apply(StreamPositions);
+
+template <std::size_t... kIndex>
+void RegisterPathBenchmarks(std::index_sequence<kIndex...>) {
+    const auto registerOne = [](KernelPath path, Kernel kernel) {
+        if (!KernelPathAvailable(path)) return;
+        const std::string name = std::string("BM_ApplyTremolo") + NameOf(path);
+        benchmark::RegisterBenchmark(name.c_str(), RunKernel, kernel)->Apply(StreamPositions);
+    };
+    (registerOne(kKernelPaths[kIndex], &OnPath<kKernelPaths[kIndex]>), ...);
+}
 
 // The raw audio is left in place: the callback only reports it delivered.
 uint32_t DeliverInPlace(void*, StreamBuffer* buffer) { return static_cast<uint32_t>(buffer->FrameCount); }
@@ -192,6 +207,7 @@ int main(int argc, char** argv) {
     constexpr std::string_view kExactness = "--exactness_samples=";
     if (argc == 2 && std::string_view(argv[1]).starts_with(kExactness))
         return CompareWithReferenceFor(std::strtoull(argv[1] + kExactness.size(), nullptr, 10));
+    RegisterPathBenchmarks(std::make_index_sequence<std::size(kKernelPaths)>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -10,8 +10,6 @@
 
 namespace {
 
-using ChannelFunctions = ChannelFunction[2];
-
 // The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
 // Without a sample rate there is no oscillation, and the gain stays 1.
 double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
@@ -31,24 +29,31 @@ float TremoloSample(float sample, double oscillator, const EffectSettings& s, co
     return out;
 }
 
-template <std::size_t kChannel>
-void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s) {
-    const ChannelFields& c = kChannelFields[kChannel];
+void ReferenceMono(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s) {
+    const ChannelFields& c = kChannelFields[0];
     ReferenceSamples(samples, frames, base, LoadRelaxed(s.*c.frequency), s, c);
 }
 
-constexpr ChannelFunctions kReferenceChannels = {&ReferenceChannel<0>, &ReferenceChannel<1>};
+void ReferenceStereo(float* left, float* right, uint32_t frames, uint32_t base, const EffectSettings& s) {
+    ReferenceMono(left, frames, base, s);
+    const ChannelFields& c = kChannelFields[1];
+    ReferenceSamples(right, frames, base, LoadRelaxed(s.*c.frequency), s, c);
+}
 
-void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings,
-                     const ChannelFunctions& channel) {
+constexpr BlockFunctions kReferenceBlocks = {&ReferenceMono, &ReferenceStereo};
+
+void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings, const BlockFunctions& functions) {
     const std::size_t channels = ChannelCount(block.Channels);
     if (channels > 2) return;
     // LoadPreset may reset the index from another thread meanwhile.
     const uint32_t b = LoadRelaxed(settings.BlockIndex);
     StoreRelaxed(settings.BlockIndex, b + 1);
     const uint32_t base = b * frames;
-    for (std::size_t c = 0; c < channels; ++c)
-        channel[c](block.Channels.First[c], frames, base, settings);
+    float* const* samples = block.Channels.First;
+    if (channels == 2)
+        functions.stereo(samples[0], samples[1], frames, base, settings);
+    else if (channels == 1)
+        functions.mono(samples[0], frames, base, settings);
 }
 
 // Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
@@ -86,17 +91,17 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
 }
 
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, BestKernel().channel);
+    ApplyToChannels(block, frames, settings, BestKernel().blocks);
 }
 
 void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, kReferenceChannels);
+    ApplyToChannels(block, frames, settings, kReferenceBlocks);
 }
 
 bool KernelPathAvailable(KernelPath path) { return KernelOf(path) != nullptr; }
 
 void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, KernelOf(path)->channel);
+    ApplyToChannels(block, frames, settings, KernelOf(path)->blocks);
 }
 
 void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count) {

@@ -107,6 +107,8 @@ KernelCase RandomCase(std::mt19937_64& random) {
         c.gain[ch] = oneIn(64) ? from(unusual) : oneIn(4) ? 0.0 : uniform(-2.0, 2.0);
         c.invert[ch] = static_cast<int32_t>(random() % 2);
     }
+    // Equal rates, as the defaults have them, take one oscillator for both.
+    if (oneIn(2)) c.frequency[1] = c.frequency[0];
     c.dryOut = oneIn(64) ? from(unusual) : oneIn(4) ? 0.0 : uniform(-2.0, 2.0);
     c.disMain = static_cast<int32_t>(random() % 2);
     return c;
