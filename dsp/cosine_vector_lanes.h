@@ -31,13 +31,20 @@ struct VectorTypes<4> {
     typedef float Floats __attribute__((vector_size(16)));
 };
 
+template <>
+struct VectorTypes<8> {
+    typedef double Doubles __attribute__((vector_size(64)));
+    typedef uint64_t Bits __attribute__((vector_size(64)));
+    typedef float Floats __attribute__((vector_size(32)));
+};
+
 // Isa, of internal linkage in the file that compiles it, supplies over
 // whole vectors of Isa::kWidth lanes what the vector extensions do not
 // express well: SignBits(v), the lanes' sign bits as an integer;
 // MultiplyLow32(a, b), the unsigned products of the low halves; the
-// conversions ToDoubles(floats) and ToFloats(doubles); and Quotient(a, b,
-// reciprocal), a / b rounded to nearest for whole numbers below 2^32 given
-// 1 / b rounded; LessExact(a, n, piece) as cosine_lanes.h asks for it.
+// conversions ToDoubles(floats) and ToFloats(doubles); and, where kFused
+// says it has them, the fused MultiplyAdd(a, b, c) = a * b + c and
+// NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
 template <class Isa>
 struct VectorLanes : VectorTypes<Isa::kWidth> {
     static constexpr int kWidth = Isa::kWidth;
@@ -55,11 +62,28 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
     [[gnu::always_inline]] static Bits MultiplyLow32(Bits a, Bits b) { return Isa::MultiplyLow32(a, b); }
     [[gnu::always_inline]] static Doubles ToDoubles(Floats f) { return Isa::ToDoubles(f); }
     [[gnu::always_inline]] static Floats ToFloats(Doubles d) { return Isa::ToFloats(d); }
+
+    // a / b rounded to nearest, for whole numbers 0 <= a, b < 2^32 with
+    // reciprocal = 1 / b rounded. Fused: q = a * reciprocal lies within 2
+    // units in the last place of a / b, the fused a - b * q is exact, and
+    // q + (a - b * q) * reciprocal, before its one rounding, differs from
+    // a / b by at most 2^-52 units. a / b lies further than 2^-34 units
+    // from a point halfway between doubles, since a / b = n / 2^k with odd
+    // n of 54 bits would need a >= n > 2^32: it rounds as a / b does.
     [[gnu::always_inline]] static Doubles Quotient(Doubles a, Doubles b, Doubles reciprocal) {
-        return Isa::Quotient(a, b, reciprocal);
+        if constexpr (Isa::kFused) {
+            const Doubles q = a * reciprocal;
+            return Isa::MultiplyAdd(Isa::NegatedMultiplyAdd(q, b, a), reciprocal, q);
+        } else {
+            return a / b;
+        }
     }
+    // Fused, one instruction instead of two, with the same result.
     [[gnu::always_inline]] static Doubles LessExact(Doubles a, Doubles n, double piece) {
-        return Isa::LessExact(a, n, Doubles{} + piece);
+        if constexpr (Isa::kFused)
+            return Isa::NegatedMultiplyAdd(n, Doubles{} + piece, a);
+        else
+            return a - n * piece;
     }
 
     // Either half converts exactly (2^52 + h has h in its low bits), and

@@ -1,5 +1,7 @@
 #include "dsp/tremolo_kernel.h"
 
+#include <iterator>
+
 #include "dsp/channel_array.h"
 #include "dsp/cosine.h"
 #include "dsp/cpu_features.h"
@@ -56,26 +58,25 @@ void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& setti
         functions.mono(samples[0], frames, base, settings);
 }
 
-// Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
-// the AVX2 one) or this processor cannot run.
+// Null for a path that this processor cannot run.
 const LaneKernel* KernelOf(KernelPath path) {
     switch (path) {
         case KernelPath::Sse2:
             return &kSse2Kernel;
         case KernelPath::Avx2:
-#ifdef TREMOLO_AVX2_KERNEL
             return CpuHasAvx2AndFma() ? &kAvx2Kernel : nullptr;
-#else
-            return nullptr;
-#endif
+        case KernelPath::Avx512:
+            return CpuHasAvx512() ? &kAvx512Kernel : nullptr;
     }
     return nullptr;
 }
 
+// The widest path this processor runs.
 const LaneKernel& BestKernel() {
     static const LaneKernel& best = []() -> const LaneKernel& {
-        const LaneKernel* avx2 = KernelOf(KernelPath::Avx2);
-        return avx2 ? *avx2 : kSse2Kernel;
+        for (auto path = std::rbegin(kKernelPaths); path != std::rend(kKernelPaths); ++path)
+            if (const LaneKernel* kernel = KernelOf(*path)) return *kernel;
+        return kSse2Kernel;
     }();
     return best;
 }

@@ -30,4 +30,5 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
                       const EffectSettings& s, const ChannelFields& c);
 
 extern const LaneKernel kSse2Kernel;
-extern const LaneKernel kAvx2Kernel;  // x86-64 only; run only where CpuHasAvx2AndFma()
+extern const LaneKernel kAvx2Kernel;    // run only where CpuHasAvx2AndFma()
+extern const LaneKernel kAvx512Kernel;  // run only where CpuHasAvx512()

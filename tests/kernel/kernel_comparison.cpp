@@ -128,6 +128,7 @@ const char* NameOf(KernelPath path) {
     switch (path) {
         case KernelPath::Sse2: return "Sse2";
         case KernelPath::Avx2: return "Avx2";
+        case KernelPath::Avx512: return "Avx512";
     }
     return "Unknown";
 }
