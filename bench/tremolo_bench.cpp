@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_channels.h"
 #include "dsp/channel_array.h"
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_paths.h"
@@ -19,63 +20,6 @@
 #include "tests/kernel/kernel_comparison.h"
 
 namespace {
-
-constexpr uint32_t kBlockFrames = 4096;
-// Blocks in the stretch of stream that a kernel benchmark goes round: about
-// 22 seconds at 48 kHz.
-constexpr uint32_t kStretchBlocks = 256;
-// Blocks processed before the samples are made afresh: few enough that
-// they stay normal numbers, many enough that refilling costs nothing much.
-constexpr uint32_t kBlocksPerFill = 16;
-
-// Channel memory at chosen offsets from 4 KiB boundaries: a copy whose
-// destination lies just past a 4 KiB multiple from its source runs many
-// times slower and would misstate the reference figure.
-class Channels {
-public:
-    Channels(std::size_t channels, std::size_t frames, std::size_t offsetBytes = 0) {
-        for (std::size_t c = 0; c < channels; ++c) {
-            const std::size_t bytes = frames * sizeof(float) + 4096 + offsetBytes;
-            void* memory = std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096);
-            memory_.push_back(memory);
-            auto* samples = reinterpret_cast<float*>(static_cast<char*>(memory) + offsetBytes + c * 1024);
-            pointers_.push_back(samples);
-        }
-        frames_ = frames;
-        Fill();
-    }
-    // Repeated passes of the effect would take the samples down to
-    // subnormal numbers and zeros, which no real signal is.
-    void Fill() {
-        for (float* samples : pointers_)
-            for (std::size_t j = 0; j < frames_; ++j) samples[j] = float(j % 200) / 100.0f - 1.0f;
-    }
-    ~Channels() {
-        for (void* m : memory_) std::free(m);
-    }
-    Channels(const Channels&) = delete;
-    Channels& operator=(const Channels&) = delete;
-
-    float* operator[](std::size_t c) { return pointers_[c]; }
-    std::size_t size() const { return pointers_.size(); }
-    void Describe(StreamBuffer& buffer, int32_t frames) {
-        buffer.Channels.First = pointers_.data();
-        buffer.Channels.Last = pointers_.data() + pointers_.size();
-        buffer.FrameCount = frames;
-    }
-
-private:
-    std::vector<void*> memory_;
-    std::vector<float*> pointers_;
-    std::size_t frames_;
-};
-
-EffectSettings StreamingSettings() {
-    EffectSettings s{};
-    s.DryOut = 0.5, s.VolL = s.VolR = 0.8, s.LFrec = s.RFrec = 9.0;
-    s.SampleRate = 48000;
-    return s;
-}
 
 void PerSample(benchmark::State& state, std::size_t samplesPerIteration) {
     // Reported in seconds with a unit prefix: "14.0n" is 14 ns per sample.
@@ -94,8 +38,7 @@ void RunKernel(benchmark::State& state, Kernel kernel) {
     const auto firstBlock = static_cast<uint32_t>(state.range(1));
     StreamBuffer block{};
     channels.Describe(block, kBlockFrames);
-    EffectSettings settings = StreamingSettings();
-    if (state.range(2) != 0) settings.RFrec = 7.0;
+    EffectSettings settings = StreamingSettings(state.range(2) != 0);
     settings.BlockIndex = firstBlock;
     for (auto _ : state) {
         if (settings.BlockIndex - firstBlock == kStretchBlocks) settings.BlockIndex = firstBlock;
@@ -113,7 +56,7 @@ void RunKernel(benchmark::State& state, Kernel kernel) {
 
 void StreamPositions(benchmark::internal::Benchmark* b) {
     b->ArgNames({"channels", "first_block", "unequal_rates"});
-    for (int64_t firstBlock : {0, 40960, 524288}) {
+    for (uint32_t firstBlock : {0u, 40960u, kBlockNear2To31}) {
         for (int64_t unequal : {0, 1}) b->Args({2, firstBlock, unequal});
         b->Args({1, firstBlock, 0});
     }

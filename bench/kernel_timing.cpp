@@ -1,0 +1,92 @@
+// The kernel's cost per sample as a plain timing loop, for the Windows
+// build under Wine, where Google Benchmark is not to be had: every path
+// this processor runs beside the reference loop built the same way and a
+// copy of the same buffers, each the best of several runs over the same
+// stretch of stream. Figures for a report, never a test.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "bench/bench_channels.h"
+#include "dsp/tremolo_kernel.h"
+#include "dsp/tremolo_kernel_paths.h"
+#include "tests/kernel/kernel_comparison.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+
+struct Scenario {
+    const char* name;
+    std::size_t channels;
+    uint32_t firstBlock;
+    bool unequalRates;
+};
+
+constexpr Scenario kScenarios[] = {
+    {"stereo, equal rates", 2, 0, false},
+    {"stereo, unequal rates", 2, 0, true},
+    {"mono", 1, 0, false},
+    {"stereo near 2^31", 2, kBlockNear2To31, false},
+};
+
+using Clock = std::chrono::steady_clock;
+
+// The best of kRuns runs over kStretchBlocks blocks, in nanoseconds per
+// sample; each run of blocks is timed between refills.
+template <class Work>
+double BestNanosecondsPerSample(std::size_t samplesPerBlock, Channels& channels, Work work) {
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        Clock::duration total{};
+        for (uint32_t block = 0; block < kStretchBlocks; block += kBlocksPerFill) {
+            channels.Fill();
+            const Clock::time_point start = Clock::now();
+            for (uint32_t b = 0; b < kBlocksPerFill; ++b) work(block + b);
+            total += Clock::now() - start;
+        }
+        best = std::min(best, std::chrono::duration<double, std::nano>(total).count());
+    }
+    return best / (double(kStretchBlocks) * double(samplesPerBlock));
+}
+
+template <class Kernel>
+double KernelNanoseconds(const Scenario& scenario, Kernel kernel) {
+    Channels channels(scenario.channels, kBlockFrames);
+    StreamBuffer block{};
+    channels.Describe(block, kBlockFrames);
+    EffectSettings settings = StreamingSettings(scenario.unequalRates);
+    return BestNanosecondsPerSample(kBlockFrames * scenario.channels, channels, [&](uint32_t b) {
+        settings.BlockIndex = scenario.firstBlock + b;
+        kernel(block, kBlockFrames, settings);
+    });
+}
+
+double CopyNanoseconds(std::size_t count) {
+    Channels source(count, kBlockFrames), target(count, kBlockFrames, 256);
+    return BestNanosecondsPerSample(kBlockFrames * count, source, [&](uint32_t) {
+        for (std::size_t c = 0; c < count; ++c) std::memcpy(target[c], source[c], kBlockFrames * sizeof(float));
+        __asm__ volatile("" : : : "memory");
+    });
+}
+
+}  // namespace
+
+int main() {
+    const double copy = CopyNanoseconds(2);
+    std::printf("memcpy of the same buffers: %.4f ns per sample\n", copy);
+    for (const Scenario& scenario : kScenarios) {
+        const double reference = KernelNanoseconds(scenario, &ApplyTremoloReference);
+        std::printf("%s: reference %.3f ns per sample\n", scenario.name, reference);
+        for (KernelPath path : kKernelPaths) {
+            if (!KernelPathAvailable(path)) continue;
+            const double ns = KernelNanoseconds(scenario, [path](StreamBuffer& b, uint32_t n, EffectSettings& s) {
+                ApplyTremoloWith(path, b, n, s);
+            });
+            std::printf("  %-7s %.3f ns per sample, %.2fx the reference, %.1fx memcpy\n", NameOf(path), ns,
+                        reference / ns, ns / copy);
+        }
+    }
+    return 0;
+}
