@@ -86,6 +86,31 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
             return a - n * piece;
     }
 
+    // A whole vector's floats from memory and back. Two lanes' floats move
+    // as one double: copied as bytes on i686 they would pass through two
+    // 32-bit registers and the stack, and the vector load after the two
+    // stores could not take its bytes from them (a stall of about a dozen
+    // cycles, every vector).
+    [[gnu::always_inline]] static Floats LoadFloats(const float* samples) {
+        Floats f{};
+        if constexpr (sizeof(float) * kWidth == sizeof(double)) {
+            double d;
+            __builtin_memcpy(&d, samples, sizeof d);
+            f = __builtin_bit_cast(Floats, Doubles{d});
+        } else {
+            __builtin_memcpy(&f, samples, sizeof f);
+        }
+        return f;
+    }
+    [[gnu::always_inline]] static void StoreFloats(float* samples, Floats f) {
+        if constexpr (sizeof(float) * kWidth == sizeof(double)) {
+            const double d = __builtin_bit_cast(Doubles, f)[0];
+            __builtin_memcpy(samples, &d, sizeof d);
+        } else {
+            __builtin_memcpy(samples, &f, sizeof f);
+        }
+    }
+
     // Either half converts exactly (2^52 + h has h in its low bits), and
     // one rounded addition of exact terms rounds like a direct conversion.
     [[gnu::always_inline]] static Doubles ToDouble(Bits bits) {

@@ -139,14 +139,21 @@ template <class L>
                                                const OutputValues<L>& values, bool dryTerm, bool negate) {
     using D = typename L::Doubles;
     using F = typename L::Floats;
+    const bool whole = count == L::kWidth;
     F in{};  // a short vector is padded
-    __builtin_memcpy(&in, samples, count * sizeof(float));
+    if (whole)
+        in = L::LoadFloats(samples);
+    else
+        __builtin_memcpy(&in, samples, count * sizeof(float));
     const D x = L::ToDoubles(in);
     const D h = g * x;
     const D y = dryTerm ? values.gain * h + values.dryOut * x : values.gain * h;
     F out = L::ToFloats(y);
     if (negate) out = L::ToFloats(L::ToDoubles(out) * -1.0);
-    __builtin_memcpy(samples, &out, count * sizeof(float));
+    if (whole)
+        L::StoreFloats(samples, out);
+    else
+        __builtin_memcpy(samples, &out, count * sizeof(float));
 }
 
 // Whole vectors from `first`, for which values were loaded, on to the
