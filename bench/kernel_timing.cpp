@@ -2,7 +2,9 @@
 // build under Wine, where Google Benchmark is not to be had: every path
 // this processor runs beside the reference loop built the same way and a
 // copy of the same buffers, each the best of several runs over the same
-// stretch of stream. Figures for a report, never a test.
+// stretch of stream. Figures for a report, never a test. With a path's name
+// as its argument, it times that path alone (the reference shows as 0),
+// for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,14 +75,15 @@ double CopyNanoseconds(std::size_t count) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* only = argc > 1 ? argv[1] : nullptr;
     const double copy = CopyNanoseconds(2);
     std::printf("memcpy of the same buffers: %.4f ns per sample\n", copy);
     for (const Scenario& scenario : kScenarios) {
-        const double reference = KernelNanoseconds(scenario, &ApplyTremoloReference);
+        const double reference = only ? 0.0 : KernelNanoseconds(scenario, &ApplyTremoloReference);
         std::printf("%s: reference %.3f ns per sample\n", scenario.name, reference);
         for (KernelPath path : kKernelPaths) {
-            if (!KernelPathAvailable(path)) continue;
+            if (!KernelPathAvailable(path) || (only && std::strcmp(only, NameOf(path)) != 0)) continue;
             const double ns = KernelNanoseconds(scenario, [path](StreamBuffer& b, uint32_t n, EffectSettings& s) {
                 ApplyTremoloWith(path, b, n, s);
             });

@@ -288,6 +288,8 @@ template <class L>
     const Bits<L> m0 = m & kLow, m1 = m >> 32;
     Bits<L> digit[6];
     Bits<L> pending{};  // carry and the high halves owed to this column
+    // Unrolled, the digits stay in registers.
+#pragma GCC unroll 6
     for (int k = 0; k < 6; ++k) {
         const Bits<L> low = L::MultiplyLow32(m0, w.limb[k]);
         Bits<L> column = pending + (low & kLow);

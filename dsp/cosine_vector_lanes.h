@@ -141,8 +141,12 @@ using VectorSet = uint64_t;
 static_assert(kChunkVectors <= 64);
 
 [[gnu::always_inline]] inline VectorSet VectorBit(uint32_t v) { return VectorSet{1} << v; }
+// By halves: on i686 a count over 64 bits is a call into the compiler's
+// runtime.
 [[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) {
-    return static_cast<uint32_t>(__builtin_ctzll(set));
+    const auto low = static_cast<uint32_t>(set);
+    return low != 0 ? static_cast<uint32_t>(__builtin_ctz(low))
+                    : 32 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(set >> 32)));
 }
 
 // A chunk's arguments reduced: the quadrants and what remains of them.
@@ -300,6 +304,18 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
     return chunk.quadrant[0][0] == chunk.quadrant[vectors - 1][L::kWidth - 1];
 }
 
+// A chunk whose finite magnitudes never decrease from first to last, all
+// past the medium range: the large reduction for every vector, with no
+// quick pass before it. The lanes' n = x * 2/pi rounded never decrease
+// either, and over a span below pi differ by at most 2, so that the first
+// and the last lane's n mod 4 tell whether one quadrant serves them all.
+template <class L>
+void ReduceLargeChunk(const Doubles<L>* x, uint32_t vectors, double first, double last, ReducedChunk<L>& chunk) {
+    const VectorSet every = vectors == kChunkVectors ? ~VectorSet{0} : VectorBit(vectors) - 1;
+    chunk.laneByLane = ReduceLargeVectors<L>(x, every, chunk);
+    chunk.oneQuadrant = chunk.laneByLane == 0 && last - first < 3.0 && OneQuadrant<L>(chunk, vectors);
+}
+
 // The cosines' arguments for up to kChunkVectors vectors, reduced into the
 // chunk with their quadrants. A first pass takes the common cases on its
 // own, in one of several forms chosen by the first and the last lane;
@@ -310,8 +326,12 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
 // that were not all finite, one bit each.
 template <class L>
 VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
+    const double first = __builtin_fabs(x[0][0]), last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
+    if (monotone && first >= kMediumLimit && last < HUGE_VAL) {
+        ReduceLargeChunk<L>(x, vectors, first, last, chunk);
+        return 0;
+    }
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
-    const double last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
     const bool inRange = monotone && last < kMediumLimit;
     VectorSet left;
     const bool shared = inRange && ShareQuadrantAndBinade(__builtin_fabs(x[0][0]), last);
