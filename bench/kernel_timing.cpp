@@ -2,7 +2,8 @@
 // build under Wine, where Google Benchmark is not to be had: every path
 // this processor runs beside the reference loop built the same way and a
 // copy of the same buffers, each the best of several runs over the same
-// stretch of stream. Figures for a report, never a test. With a path's name
+// stretch of stream, and ProcessStream of the library itself, loaded as a
+// host loads it. Figures for a report, never a test. With a path's name
 // as its argument, it times that path alone (the reference shows as 0),
 // for a profiler.
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_paths.h"
 #include "tests/kernel/kernel_comparison.h"
+#include "tests/support/test_host.h"
 
 namespace {
 
@@ -65,6 +67,25 @@ double KernelNanoseconds(const Scenario& scenario, Kernel kernel) {
     });
 }
 
+// The library's ProcessStream, its record set as the scenario's, pulling
+// blocks from a callback that leaves the samples in place.
+double ProcessStreamNanoseconds(const Scenario& scenario) {
+    Channels channels(scenario.channels, kBlockFrames);
+    StreamBuffer request{};
+    channels.Describe(request, kBlockFrames);
+    const Record record = NewDefaultRecord();
+    const auto deliverInPlace = [](void*, StreamBuffer* buffer) { return static_cast<uint32_t>(buffer->FrameCount); };
+    Plugin().SetStreamCallBack(deliverInPlace, nullptr, record.get());
+    Plugin().OpenStream(record.get(), WaveFormat(static_cast<uint16_t>(scenario.channels), 48000).data());
+    const EffectSettings settings = StreamingSettings(scenario.unequalRates);
+    record->DryOut = settings.DryOut, record->VolL = settings.VolL, record->VolR = settings.VolR;
+    record->LFrec = settings.LFrec, record->RFrec = settings.RFrec;
+    return BestNanosecondsPerSample(kBlockFrames * scenario.channels, channels, [&](uint32_t b) {
+        record->BlockIndex = scenario.firstBlock + b;
+        Plugin().ProcessStream(&request, record.get());
+    });
+}
+
 double CopyNanoseconds(std::size_t count) {
     Channels source(count, kBlockFrames), target(count, kBlockFrames, 256);
     return BestNanosecondsPerSample(kBlockFrames * count, source, [&](uint32_t) {
@@ -90,6 +111,8 @@ int main(int argc, char** argv) {
             std::printf("  %-7s %.3f ns per sample, %.2fx the reference, %.1fx memcpy\n", NameOf(path), ns,
                         reference / ns, ns / copy);
         }
+        if (!only) std::printf("  ProcessStream of %s: %.3f ns per sample\n", PluginFileName().c_str(),
+                               ProcessStreamNanoseconds(scenario));
     }
     return 0;
 }
