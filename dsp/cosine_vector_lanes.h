@@ -172,7 +172,9 @@ VectorSet ReduceLargeVectors(const Doubles<L>* x, VectorSet mask, ReducedChunk<L
         const Doubles<L> a = Magnitude<L>(x[v]);
         const Doubles<L> binade = Binade<L>(a);
         binades[v] = BitsOf<L>(binade)[0];
-        uniform |= VectorSet{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
+        // Masks combined bit by bit: && would test each 64-bit lane for
+        // zero, which SSE2 cannot, and on i686 goes through the stack.
+        uniform |= VectorSet{L::All((a >= kMediumLimit) & (a < HUGE_VAL) & (binade == binade[0]))} << v;
     }
     LargeFraction<L> fraction[kChunkVectors];
     for (VectorSet left = uniform; left != 0;) {
