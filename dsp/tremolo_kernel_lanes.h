@@ -166,7 +166,7 @@ template <class L, int kChannel, bool kDryTerm, bool kNegate>
     const typename L::Doubles *gains = oscillator + first, *const end = oscillator + vectors;
     float* out = samples + first * L::kWidth;
     do {
-        OutputLanes<L>(out, L::kWidth, GainOf<L>(*gains), values, kDryTerm, kNegate);
+        OutputLanes<L>(out, L::kWidth, *gains, values, kDryTerm, kNegate);
         out += L::kWidth;
         ++gains;
     } while (gains != end && StillHeld<L, kChannel>(values, s));
@@ -195,7 +195,7 @@ cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const ty
     return notNumbers;
 }
 
-// The oscillator's cosines for up to kChunkVectors vectors, each stage
+// The oscillator's gains for up to kChunkVectors vectors, each stage
 // (phases, their reduction, cosines) over all of them before the next: each
 // has short dependency chains, so the processor overlaps many vectors.
 // Returns the vectors whose phases are not all finite.
@@ -212,12 +212,12 @@ cosine_lanes::VectorSet OscillatorOfChunk(typename L::Doubles* oscillator, uint3
         cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
     cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
                                     [oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
-                                        oscillator[v] = cosine;
+                                        oscillator[v] = GainOf<L>(cosine);
                                     });
     return notFinite;
 }
 
-// A chunk of channel kChannel from its oscillator's cosines. The record's
+// A chunk of channel kChannel from its oscillator's gains. The record's
 // values are read once per vector, where the reference loop reads them once
 // per sample.
 //
@@ -241,7 +241,7 @@ void OutputChunk(float* samples, uint32_t count, uint32_t firstPosition, double 
         const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
         if (!values.Numbers()) reference |= cosine_lanes::VectorBit(whole);
         if ((reference >> whole & 1) == 0)
-            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values,
+            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, oscillator[whole], values,
                            values.DryTerm(), values.Negate());
     }
     for (cosine_lanes::VectorSet left = reference; left != 0; left &= left - 1) {
