@@ -3,9 +3,9 @@
 // this processor runs beside the reference loop built the same way and a
 // copy of the same buffers, each the best of several runs over the same
 // stretch of stream, and ProcessStream of the library itself, loaded as a
-// host loads it. Figures for a report, never a test. With a path's name
-// as its argument, it times that path alone (the reference shows as 0),
-// for a profiler.
+// host loads it. Figures for a report, never a test. With a path's name as
+// its argument it times that path alone (the reference shows as 0), for a
+// profiler; with --exactness_samples=N it makes the long exactness run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,6 +97,7 @@ double CopyNanoseconds(std::size_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = LongExactnessRun(argc, argv)) return *status;
     const char* only = argc > 1 ? argv[1] : nullptr;
     const double copy = CopyNanoseconds(2);
     std::printf("memcpy of the same buffers: %.4f ns per sample\n", copy);

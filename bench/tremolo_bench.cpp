@@ -3,12 +3,8 @@
 // vector paths with the reference loop on N samples of random cases.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -123,33 +119,10 @@ void BM_CopySameBuffers(benchmark::State& state) {
 }
 BENCHMARK(BM_CopySameBuffers)->ArgName("channels")->Arg(2)->Arg(1);
 
-// Random cases until the samples are done, on every path this processor has.
-int CompareWithReferenceFor(uint64_t samples) {
-    std::mt19937_64 random(20250101);
-    for (KernelPath path : kKernelPaths) {
-        if (!KernelPathAvailable(path)) continue;
-        uint64_t done = 0, cases = 0;
-        while (done < samples) {
-            const KernelCase c = RandomCase(random);
-            if (const auto difference = CompareWithReference(path, c, random())) {
-                std::printf("%s, %s: %s\n", NameOf(path), Describe(c).c_str(), difference->c_str());
-                return 1;
-            }
-            done += uint64_t{c.frames} * c.channels;
-            ++cases;
-        }
-        std::printf("%s: %llu samples in %llu cases, every output bit as the reference loop's\n", NameOf(path),
-                    static_cast<unsigned long long>(done), static_cast<unsigned long long>(cases));
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    constexpr std::string_view kExactness = "--exactness_samples=";
-    if (argc == 2 && std::string_view(argv[1]).starts_with(kExactness))
-        return CompareWithReferenceFor(std::strtoull(argv[1] + kExactness.size(), nullptr, 10));
+    if (const auto status = LongExactnessRun(argc, argv)) return *status;
     RegisterPathBenchmarks(std::make_index_sequence<std::size(kKernelPaths)>());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

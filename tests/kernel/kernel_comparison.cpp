@@ -2,8 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "dsp/channel_array.h"
@@ -131,4 +134,27 @@ const char* NameOf(KernelPath path) {
         case KernelPath::Avx512: return "Avx512";
     }
     return "Unknown";
+}
+
+std::optional<int> LongExactnessRun(int argc, char** argv) {
+    constexpr std::string_view kExactness = "--exactness_samples=";
+    if (argc != 2 || !std::string_view(argv[1]).starts_with(kExactness)) return std::nullopt;
+    const uint64_t samples = std::strtoull(argv[1] + kExactness.size(), nullptr, 10);
+    std::mt19937_64 random(20250101);
+    for (KernelPath path : kKernelPaths) {
+        if (!KernelPathAvailable(path)) continue;
+        uint64_t done = 0, cases = 0;
+        while (done < samples) {
+            const KernelCase c = RandomCase(random);
+            if (const auto difference = CompareWithReference(path, c, random())) {
+                std::printf("%s, %s: %s\n", NameOf(path), Describe(c).c_str(), difference->c_str());
+                return 1;
+            }
+            done += uint64_t{c.frames} * c.channels;
+            ++cases;
+        }
+        std::printf("%s: %llu samples in %llu cases, every output bit as the reference loop's\n", NameOf(path),
+                    static_cast<unsigned long long>(done), static_cast<unsigned long long>(cases));
+    }
+    return 0;
 }
