@@ -324,8 +324,9 @@ void ReduceLargeChunk(const Doubles<L>* x, uint32_t vectors, double first, doubl
 // those it leaves take MediumRemains or the large reduction, and the rest
 // Cosine lane by lane. monotone: the magnitudes never decrease from lane to
 // lane, so the first vector and the last lane tell the range of all (where
-// a NaN or infinite phase comes, the last lane is one). Returns the vectors
-// that were not all finite, one bit each.
+// a NaN or infinite phase comes, the last lane is one), and a chunk wholly
+// past the medium range goes straight to the large reduction. Returns the
+// vectors that were not all finite, one bit each.
 template <class L>
 VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
     const double first = __builtin_fabs(x[0][0]), last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
@@ -336,7 +337,7 @@ VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, Redu
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
     const bool inRange = monotone && last < kMediumLimit;
     VectorSet left;
-    const bool shared = inRange && ShareQuadrantAndBinade(__builtin_fabs(x[0][0]), last);
+    const bool shared = inRange && ShareQuadrantAndBinade(first, last);
     if (shared) {
         left = QuickReductionsOfSharedQuadrant<L>(x, vectors, twoPieces, chunk);
     } else {

@@ -31,18 +31,18 @@ float TremoloSample(float sample, double oscillator, const EffectSettings& s, co
     return out;
 }
 
-void ReferenceMono(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s) {
-    const ChannelFields& c = kChannelFields[0];
+template <std::size_t kChannel>
+void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const EffectSettings& s) {
+    const ChannelFields& c = kChannelFields[kChannel];
     ReferenceSamples(samples, frames, base, LoadRelaxed(s.*c.frequency), s, c);
 }
 
 void ReferenceStereo(float* left, float* right, uint32_t frames, uint32_t base, const EffectSettings& s) {
-    ReferenceMono(left, frames, base, s);
-    const ChannelFields& c = kChannelFields[1];
-    ReferenceSamples(right, frames, base, LoadRelaxed(s.*c.frequency), s, c);
+    ReferenceChannel<0>(left, frames, base, s);
+    ReferenceChannel<1>(right, frames, base, s);
 }
 
-constexpr BlockFunctions kReferenceBlocks = {&ReferenceMono, &ReferenceStereo};
+constexpr BlockFunctions kReferenceBlocks = {&ReferenceChannel<0>, &ReferenceStereo};
 
 void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings, const BlockFunctions& functions) {
     const std::size_t channels = ChannelCount(block.Channels);
