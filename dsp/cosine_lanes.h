@@ -128,7 +128,11 @@ template <class L>
 
 template <class L>
 [[gnu::always_inline]] inline Doubles<L> CosineOfReduced(const Reduced<L>& r) {
-    const auto sine = (r.quadrant & 1) != 0;
+    // Odd quadrants, as a comparison of doubles: the quadrant's low bit made
+    // the sign of 1.0. SSE2 has no test of 64-bit lanes for zero, which the
+    // compiler would make lane by lane (on i686 through the stack).
+    constexpr uint64_t kOneBits = uint64_t{0x3FF} << 52;
+    const auto sine = DoublesOf<L>((r.quadrant << 63) | kOneBits) < 0.0;
     Doubles<L> v;
     if (!L::Any(sine))
         v = CosineKernel<L>(r.hi, r.lo);
@@ -222,7 +226,7 @@ template <class L>
     const auto second = CancelledBelow<L>(x, rest.hi, 0x1p-16);
     if (L::Any(second)) {
         Remainder<L> finer = SubtractNextPiece<L>(rest, n, kPiOver2Piece2, kPiOver2Tail2);
-        const auto third = second && CancelledBelow<L>(x, finer.hi, 0x1p-49);
+        const auto third = second & CancelledBelow<L>(x, finer.hi, 0x1p-49);  // masks, bit by bit
         if (L::Any(third))
             finer = Choose<L>(third, SubtractNextPiece<L>(finer, n, kPiOver2Piece3, kPiOver2Tail3), finer);
         rest = L::All(second) ? finer : Choose<L>(second, finer, rest);
@@ -288,6 +292,8 @@ template <class L>
     const Bits<L> m0 = m & kLow, m1 = m >> 32;
     Bits<L> digit[6];
     Bits<L> pending{};  // carry and the high halves owed to this column
+    // Unrolled, the digits stay in registers.
+#pragma GCC unroll 6
     for (int k = 0; k < 6; ++k) {
         const Bits<L> low = L::MultiplyLow32(m0, w.limb[k]);
         Bits<L> column = pending + (low & kLow);

@@ -31,13 +31,20 @@ struct VectorTypes<4> {
     typedef float Floats __attribute__((vector_size(16)));
 };
 
+template <>
+struct VectorTypes<8> {
+    typedef double Doubles __attribute__((vector_size(64)));
+    typedef uint64_t Bits __attribute__((vector_size(64)));
+    typedef float Floats __attribute__((vector_size(32)));
+};
+
 // Isa, of internal linkage in the file that compiles it, supplies over
 // whole vectors of Isa::kWidth lanes what the vector extensions do not
 // express well: SignBits(v), the lanes' sign bits as an integer;
 // MultiplyLow32(a, b), the unsigned products of the low halves; the
-// conversions ToDoubles(floats) and ToFloats(doubles); and Quotient(a, b,
-// reciprocal), a / b rounded to nearest for whole numbers below 2^32 given
-// 1 / b rounded; LessExact(a, n, piece) as cosine_lanes.h asks for it.
+// conversions ToDoubles(floats) and ToFloats(doubles); and, where kFused
+// says it has them, the fused MultiplyAdd(a, b, c) = a * b + c and
+// NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
 template <class Isa>
 struct VectorLanes : VectorTypes<Isa::kWidth> {
     static constexpr int kWidth = Isa::kWidth;
@@ -55,11 +62,53 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
     [[gnu::always_inline]] static Bits MultiplyLow32(Bits a, Bits b) { return Isa::MultiplyLow32(a, b); }
     [[gnu::always_inline]] static Doubles ToDoubles(Floats f) { return Isa::ToDoubles(f); }
     [[gnu::always_inline]] static Floats ToFloats(Doubles d) { return Isa::ToFloats(d); }
+
+    // a / b rounded to nearest, for whole numbers 0 <= a, b < 2^32 with
+    // reciprocal = 1 / b rounded. Fused: q = a * reciprocal lies within 2
+    // units in the last place of a / b, the fused a - b * q is exact, and
+    // q + (a - b * q) * reciprocal, before its one rounding, differs from
+    // a / b by at most 2^-52 units. a / b lies further than 2^-34 units
+    // from a point halfway between doubles, since a / b = n / 2^k with odd
+    // n of 54 bits would need a >= n > 2^32: it rounds as a / b does.
     [[gnu::always_inline]] static Doubles Quotient(Doubles a, Doubles b, Doubles reciprocal) {
-        return Isa::Quotient(a, b, reciprocal);
+        if constexpr (Isa::kFused) {
+            const Doubles q = a * reciprocal;
+            return Isa::MultiplyAdd(Isa::NegatedMultiplyAdd(q, b, a), reciprocal, q);
+        } else {
+            return a / b;
+        }
     }
+    // Fused, one instruction instead of two, with the same result.
     [[gnu::always_inline]] static Doubles LessExact(Doubles a, Doubles n, double piece) {
-        return Isa::LessExact(a, n, Doubles{} + piece);
+        if constexpr (Isa::kFused)
+            return Isa::NegatedMultiplyAdd(n, Doubles{} + piece, a);
+        else
+            return a - n * piece;
+    }
+
+    // A whole vector's floats from memory and back. Two lanes' floats move
+    // as one double: copied as bytes on i686 they would pass through two
+    // 32-bit registers and the stack, and the vector load after the two
+    // stores could not take its bytes from them (a stall of about a dozen
+    // cycles, every vector).
+    [[gnu::always_inline]] static Floats LoadFloats(const float* samples) {
+        Floats f{};
+        if constexpr (sizeof(float) * kWidth == sizeof(double)) {
+            double d;
+            __builtin_memcpy(&d, samples, sizeof d);
+            f = __builtin_bit_cast(Floats, Doubles{d});
+        } else {
+            __builtin_memcpy(&f, samples, sizeof f);
+        }
+        return f;
+    }
+    [[gnu::always_inline]] static void StoreFloats(float* samples, Floats f) {
+        if constexpr (sizeof(float) * kWidth == sizeof(double)) {
+            const double d = __builtin_bit_cast(Doubles, f)[0];
+            __builtin_memcpy(samples, &d, sizeof d);
+        } else {
+            __builtin_memcpy(samples, &f, sizeof f);
+        }
     }
 
     // Either half converts exactly (2^52 + h has h in its low bits), and
@@ -92,8 +141,12 @@ using VectorSet = uint64_t;
 static_assert(kChunkVectors <= 64);
 
 [[gnu::always_inline]] inline VectorSet VectorBit(uint32_t v) { return VectorSet{1} << v; }
+// By halves: on i686 a count over 64 bits is a call into the compiler's
+// runtime.
 [[gnu::always_inline]] inline uint32_t FirstVector(VectorSet set) {
-    return static_cast<uint32_t>(__builtin_ctzll(set));
+    const auto low = static_cast<uint32_t>(set);
+    return low != 0 ? static_cast<uint32_t>(__builtin_ctz(low))
+                    : 32 + static_cast<uint32_t>(__builtin_ctz(static_cast<uint32_t>(set >> 32)));
 }
 
 // A chunk's arguments reduced: the quadrants and what remains of them.
@@ -119,7 +172,9 @@ VectorSet ReduceLargeVectors(const Doubles<L>* x, VectorSet mask, ReducedChunk<L
         const Doubles<L> a = Magnitude<L>(x[v]);
         const Doubles<L> binade = Binade<L>(a);
         binades[v] = BitsOf<L>(binade)[0];
-        uniform |= VectorSet{L::All(a >= kMediumLimit && a < HUGE_VAL && binade == binade[0])} << v;
+        // Masks combined bit by bit: && would test each 64-bit lane for
+        // zero, which SSE2 cannot, and on i686 goes through the stack.
+        uniform |= VectorSet{L::All((a >= kMediumLimit) & (a < HUGE_VAL) & (binade == binade[0]))} << v;
     }
     LargeFraction<L> fraction[kChunkVectors];
     for (VectorSet left = uniform; left != 0;) {
@@ -251,21 +306,38 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
     return chunk.quadrant[0][0] == chunk.quadrant[vectors - 1][L::kWidth - 1];
 }
 
+// A chunk whose finite magnitudes never decrease from first to last, all
+// past the medium range: the large reduction for every vector, with no
+// quick pass before it. The lanes' n = x * 2/pi rounded never decrease
+// either, and over a span below pi differ by at most 2, so that the first
+// and the last lane's n mod 4 tell whether one quadrant serves them all.
+template <class L>
+void ReduceLargeChunk(const Doubles<L>* x, uint32_t vectors, double first, double last, ReducedChunk<L>& chunk) {
+    const VectorSet every = vectors == kChunkVectors ? ~VectorSet{0} : VectorBit(vectors) - 1;
+    chunk.laneByLane = ReduceLargeVectors<L>(x, every, chunk);
+    chunk.oneQuadrant = chunk.laneByLane == 0 && last - first < 3.0 && OneQuadrant<L>(chunk, vectors);
+}
+
 // The cosines' arguments for up to kChunkVectors vectors, reduced into the
 // chunk with their quadrants. A first pass takes the common cases on its
 // own, in one of several forms chosen by the first and the last lane;
 // those it leaves take MediumRemains or the large reduction, and the rest
 // Cosine lane by lane. monotone: the magnitudes never decrease from lane to
 // lane, so the first vector and the last lane tell the range of all (where
-// a NaN or infinite phase comes, the last lane is one). Returns the vectors
-// that were not all finite, one bit each.
+// a NaN or infinite phase comes, the last lane is one), and a chunk wholly
+// past the medium range goes straight to the large reduction. Returns the
+// vectors that were not all finite, one bit each.
 template <class L>
 VectorSet ReduceChunk(const Doubles<L>* x, uint32_t vectors, bool monotone, ReducedChunk<L>& chunk) {
+    const double first = __builtin_fabs(x[0][0]), last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
+    if (monotone && first >= kMediumLimit && last < HUGE_VAL) {
+        ReduceLargeChunk<L>(x, vectors, first, last, chunk);
+        return 0;
+    }
     const bool twoPieces = L::All(Magnitude<L>(x[0]) >= kAlwaysSecondPiece);
-    const double last = __builtin_fabs(x[vectors - 1][L::kWidth - 1]);
     const bool inRange = monotone && last < kMediumLimit;
     VectorSet left;
-    const bool shared = inRange && ShareQuadrantAndBinade(__builtin_fabs(x[0][0]), last);
+    const bool shared = inRange && ShareQuadrantAndBinade(first, last);
     if (shared) {
         left = QuickReductionsOfSharedQuadrant<L>(x, vectors, twoPieces, chunk);
     } else {

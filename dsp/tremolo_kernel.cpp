@@ -1,5 +1,7 @@
 #include "dsp/tremolo_kernel.h"
 
+#include <iterator>
+
 #include "dsp/channel_array.h"
 #include "dsp/cosine.h"
 #include "dsp/cpu_features.h"
@@ -9,8 +11,6 @@
 #include "plugin/relaxed_field.h"
 
 namespace {
-
-using ChannelFunctions = ChannelFunction[2];
 
 // The oscillator's gain at a position: 1 at position 0, 0 at the troughs.
 // Without a sample rate there is no oscillation, and the gain stays 1.
@@ -37,40 +37,46 @@ void ReferenceChannel(float* samples, uint32_t frames, uint32_t base, const Effe
     ReferenceSamples(samples, frames, base, LoadRelaxed(s.*c.frequency), s, c);
 }
 
-constexpr ChannelFunctions kReferenceChannels = {&ReferenceChannel<0>, &ReferenceChannel<1>};
+void ReferenceStereo(float* left, float* right, uint32_t frames, uint32_t base, const EffectSettings& s) {
+    ReferenceChannel<0>(left, frames, base, s);
+    ReferenceChannel<1>(right, frames, base, s);
+}
 
-void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings,
-                     const ChannelFunctions& channel) {
+constexpr BlockFunctions kReferenceBlocks = {&ReferenceChannel<0>, &ReferenceStereo};
+
+void ApplyToChannels(StreamBuffer& block, uint32_t frames, EffectSettings& settings, const BlockFunctions& functions) {
     const std::size_t channels = ChannelCount(block.Channels);
     if (channels > 2) return;
     // LoadPreset may reset the index from another thread meanwhile.
     const uint32_t b = LoadRelaxed(settings.BlockIndex);
     StoreRelaxed(settings.BlockIndex, b + 1);
     const uint32_t base = b * frames;
-    for (std::size_t c = 0; c < channels; ++c)
-        channel[c](block.Channels.First[c], frames, base, settings);
+    float* const* samples = block.Channels.First;
+    if (channels == 2)
+        functions.stereo(samples[0], samples[1], frames, base, settings);
+    else if (channels == 1)
+        functions.mono(samples[0], frames, base, settings);
 }
 
-// Null for a path that this build lacks (TREMOLO_AVX2_KERNEL: the build has
-// the AVX2 one) or this processor cannot run.
+// Null for a path that this processor cannot run.
 const LaneKernel* FindKernel(KernelPath path) {
     switch (path) {
         case KernelPath::Sse2:
             return &kSse2Kernel;
         case KernelPath::Avx2:
-#ifdef TREMOLO_AVX2_KERNEL
             return CpuHasAvx2AndFma() ? &kAvx2Kernel : nullptr;
-#else
-            return nullptr;
-#endif
+        case KernelPath::Avx512:
+            return CpuHasAvx512() ? &kAvx512Kernel : nullptr;
     }
     return nullptr;
 }
 
+// The widest path this processor runs.
 const LaneKernel& BestKernel() {
     static const LaneKernel& best = []() -> const LaneKernel& {
-        const LaneKernel* avx2 = FindKernel(KernelPath::Avx2);
-        return avx2 ? *avx2 : kSse2Kernel;
+        for (auto path = std::rbegin(kKernelPaths); path != std::rend(kKernelPaths); ++path)
+            if (const LaneKernel* kernel = FindKernel(*path)) return *kernel;
+        return kSse2Kernel;
     }();
     return best;
 }
@@ -86,17 +92,17 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
 }
 
 void ApplyTremolo(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, BestKernel().channel);
+    ApplyToChannels(block, frames, settings, BestKernel().blocks);
 }
 
 void ApplyTremoloReference(StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, kReferenceChannels);
+    ApplyToChannels(block, frames, settings, kReferenceBlocks);
 }
 
 bool KernelPathAvailable(KernelPath path) { return FindKernel(path) != nullptr; }
 
 void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, EffectSettings& settings) {
-    ApplyToChannels(block, frames, settings, FindKernel(path)->channel);
+    ApplyToChannels(block, frames, settings, FindKernel(path)->blocks);
 }
 
 void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count) {

@@ -10,36 +10,27 @@ namespace {
 
 struct Avx2 {
     static constexpr int kWidth = 4;
+    static constexpr bool kFused = true;
     using Types = cosine_lanes::VectorTypes<kWidth>;
+    using D = Types::Doubles;
 
     template <class Mask>
     [[gnu::always_inline]] static int SignBits(Mask m) { return _mm256_movemask_pd(reinterpret_cast<__m256d>(m)); }
 
-    [[gnu::always_inline]] static Types::Doubles ToDoubles(Types::Floats f) {
-        return reinterpret_cast<Types::Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(f)));
+    [[gnu::always_inline]] static D ToDoubles(Types::Floats f) {
+        return reinterpret_cast<D>(_mm256_cvtps_pd(reinterpret_cast<__m128>(f)));
     }
-    [[gnu::always_inline]] static Types::Floats ToFloats(Types::Doubles d) {
+    [[gnu::always_inline]] static Types::Floats ToFloats(D d) {
         return reinterpret_cast<Types::Floats>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(d)));
     }
 
-    // a / b rounded to nearest, for whole numbers 0 <= a, b < 2^32 with
-    // reciprocal = 1 / b rounded: q = a * reciprocal lies within 2 units
-    // in the last place of a / b, the fused a - b * q is exact, and
-    // q + (a - b * q) * reciprocal, before its one rounding, differs from
-    // a / b by at most 2^-52 units. a / b lies further than 2^-34 units
-    // from a point halfway between doubles, since a / b = n / 2^k with odd
-    // n of 54 bits would need a >= n > 2^32: it rounds as a / b does.
-    [[gnu::always_inline]] static Types::Doubles Quotient(Types::Doubles a, Types::Doubles b,
-                                                          Types::Doubles reciprocal) {
-        const __m256d q = _mm256_mul_pd(reinterpret_cast<__m256d>(a), reinterpret_cast<__m256d>(reciprocal));
-        const __m256d rest = _mm256_fnmadd_pd(q, reinterpret_cast<__m256d>(b), reinterpret_cast<__m256d>(a));
-        return reinterpret_cast<Types::Doubles>(_mm256_fmadd_pd(rest, reinterpret_cast<__m256d>(reciprocal), q));
+    [[gnu::always_inline]] static D MultiplyAdd(D a, D b, D c) {
+        return reinterpret_cast<D>(_mm256_fmadd_pd(reinterpret_cast<__m256d>(a), reinterpret_cast<__m256d>(b),
+                                                   reinterpret_cast<__m256d>(c)));
     }
-
-    // One instruction instead of two, with the same result.
-    [[gnu::always_inline]] static Types::Doubles LessExact(Types::Doubles a, Types::Doubles n, Types::Doubles piece) {
-        return reinterpret_cast<Types::Doubles>(_mm256_fnmadd_pd(
-            reinterpret_cast<__m256d>(n), reinterpret_cast<__m256d>(piece), reinterpret_cast<__m256d>(a)));
+    [[gnu::always_inline]] static D NegatedMultiplyAdd(D a, D b, D c) {
+        return reinterpret_cast<D>(_mm256_fnmadd_pd(reinterpret_cast<__m256d>(a), reinterpret_cast<__m256d>(b),
+                                                    reinterpret_cast<__m256d>(c)));
     }
 
     [[gnu::always_inline]] static Types::Bits MultiplyLow32(Types::Bits a, Types::Bits b) {

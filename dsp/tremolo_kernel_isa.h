@@ -7,12 +7,19 @@
 
 #include "dsp/tremolo_kernel_fields.h"
 
-// One channel of a block whose frame 0 is at firstPosition.
-using ChannelFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
+// A mono block, and the two channels of a stereo one, whose frame 0 is at
+// firstPosition.
+using MonoFunction = void (*)(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s);
+using StereoFunction = void (*)(float* left, float* right, uint32_t frames, uint32_t firstPosition,
+                                const EffectSettings& s);
+
+struct BlockFunctions {
+    MonoFunction mono;
+    StereoFunction stereo;
+};
 
 struct LaneKernel {
-    // Channel 0 and channel 1, each built for its own fields.
-    ChannelFunction channel[2];
+    BlockFunctions blocks;
     // The vector cosine, for testing it on its own.
     void (*cosines)(const double* x, double* result, std::size_t count);
 };
@@ -23,4 +30,5 @@ void ReferenceSamples(float* samples, uint32_t count, uint32_t firstPosition, do
                       const EffectSettings& s, const ChannelFields& c);
 
 extern const LaneKernel kSse2Kernel;
-extern const LaneKernel kAvx2Kernel;  // x86-64 only; run only where CpuHasAvx2AndFma()
+extern const LaneKernel kAvx2Kernel;    // run only where CpuHasAvx2AndFma()
+extern const LaneKernel kAvx512Kernel;  // run only where CpuHasAvx512()

@@ -139,14 +139,21 @@ template <class L>
                                                const OutputValues<L>& values, bool dryTerm, bool negate) {
     using D = typename L::Doubles;
     using F = typename L::Floats;
+    const bool whole = count == L::kWidth;
     F in{};  // a short vector is padded
-    __builtin_memcpy(&in, samples, count * sizeof(float));
+    if (whole)
+        in = L::LoadFloats(samples);
+    else
+        __builtin_memcpy(&in, samples, count * sizeof(float));
     const D x = L::ToDoubles(in);
     const D h = g * x;
     const D y = dryTerm ? values.gain * h + values.dryOut * x : values.gain * h;
     F out = L::ToFloats(y);
     if (negate) out = L::ToFloats(L::ToDoubles(out) * -1.0);
-    __builtin_memcpy(samples, &out, count * sizeof(float));
+    if (whole)
+        L::StoreFloats(samples, out);
+    else
+        __builtin_memcpy(samples, &out, count * sizeof(float));
 }
 
 // Whole vectors from `first`, for which values were loaded, on to the
@@ -159,7 +166,7 @@ template <class L, int kChannel, bool kDryTerm, bool kNegate>
     const typename L::Doubles *gains = oscillator + first, *const end = oscillator + vectors;
     float* out = samples + first * L::kWidth;
     do {
-        OutputLanes<L>(out, L::kWidth, GainOf<L>(*gains), values, kDryTerm, kNegate);
+        OutputLanes<L>(out, L::kWidth, *gains, values, kDryTerm, kNegate);
         out += L::kWidth;
         ++gains;
     } while (gains != end && StillHeld<L, kChannel>(values, s));
@@ -188,11 +195,31 @@ cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const ty
     return notNumbers;
 }
 
-// Up to kChunkVectors vectors of a channel, each stage (phases, their
-// reduction, cosines, output) over all of them before the next: each has
-// short dependency chains, so the processor overlaps many vectors. The
-// record's values are read once per vector, where the reference loop reads
-// them once per sample.
+// The oscillator's gains for up to kChunkVectors vectors, each stage
+// (phases, their reduction, cosines) over all of them before the next: each
+// has short dependency chains, so the processor overlaps many vectors.
+// Returns the vectors whose phases are not all finite.
+template <class L>
+cosine_lanes::VectorSet OscillatorOfChunk(typename L::Doubles* oscillator, uint32_t vectors, uint32_t firstPosition,
+                                          double frequency, const EffectSettings& s) {
+    using D = typename L::Doubles;
+    Phases<L> arguments(firstPosition, frequency, s);
+    cosine_lanes::ReducedChunk<L> reduced;
+#pragma GCC unroll 4
+    for (uint32_t v = 0; v < vectors; ++v) oscillator[v] = arguments();
+    // A phase that is not finite has a NaN cosine.
+    const cosine_lanes::VectorSet notFinite =
+        cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
+    cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
+                                    [oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
+                                        oscillator[v] = GainOf<L>(cosine);
+                                    });
+    return notFinite;
+}
+
+// A chunk of channel kChannel from its oscillator's gains. The record's
+// values are read once per vector, where the reference loop reads them once
+// per sample.
 //
 // Which of two NaN operands an instruction passes on depends on the order
 // in which the compiler placed them, and that differs between the vector
@@ -200,22 +227,10 @@ cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const ty
 // could meet a NaN sample therefore take the reference code itself, from
 // the samples as they came.
 template <class L, int kChannel>
-void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency, const EffectSettings& s) {
-    Phases<L> arguments(firstPosition, frequency, s);
-    using D = typename L::Doubles;
+void OutputChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency,
+                 const typename L::Doubles* oscillator, cosine_lanes::VectorSet reference, const EffectSettings& s) {
     constexpr uint32_t kWidth = L::kWidth;
     const uint32_t whole = count / kWidth, vectors = (count + kWidth - 1) / kWidth;
-    D oscillator[cosine_lanes::kChunkVectors];
-    cosine_lanes::ReducedChunk<L> reduced;
-#pragma GCC unroll 4
-    for (uint32_t v = 0; v < vectors; ++v) oscillator[v] = arguments();
-    // A phase that is not finite has a NaN cosine.
-    cosine_lanes::VectorSet reference =
-        cosine_lanes::ReduceChunk<L>(oscillator, vectors, arguments.TakeSteady(), reduced);
-    cosine_lanes::CosinesOfChunk<L>(oscillator, vectors, reduced,
-                                    [&oscillator](uint32_t v, D cosine) __attribute__((always_inline)) {
-                                        oscillator[v] = cosine;
-                                    });
     // Every vector is output, and those for the reference code put back.
     float input[cosine_lanes::kChunkVectors * kWidth];
     const bool kept = reference != 0;
@@ -226,7 +241,7 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
         const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
         if (!values.Numbers()) reference |= cosine_lanes::VectorBit(whole);
         if ((reference >> whole & 1) == 0)
-            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, GainOf<L>(oscillator[whole]), values,
+            OutputLanes<L>(samples + whole * kWidth, count - whole * kWidth, oscillator[whole], values,
                            values.DryTerm(), values.Negate());
     }
     for (cosine_lanes::VectorSet left = reference; left != 0; left &= left - 1) {
@@ -237,31 +252,68 @@ void TremoloChunk(float* samples, uint32_t count, uint32_t firstPosition, double
     }
 }
 
-template <class L, int kChannel>
-void TremoloSpan(float* samples, uint32_t frames, uint32_t firstPosition, double frequency, const EffectSettings& s) {
-    constexpr uint32_t kChunk = cosine_lanes::kChunkVectors * L::kWidth;
-    for (uint32_t done = 0; done < frames; done += kChunk)
-        TremoloChunk<L, kChannel>(samples + done, frames - done < kChunk ? frames - done : kChunk,
-                                  firstPosition + done, frequency, s);
+template <int>
+using SamplesOf = float*;
+
+// A chunk of each channel kChannel..., all of one frequency: one oscillator
+// serves them all.
+template <class L, int... kChannel>
+void TremoloChunk(uint32_t count, uint32_t firstPosition, double frequency, const EffectSettings& s,
+                  SamplesOf<kChannel>... samples) {
+    typename L::Doubles oscillator[cosine_lanes::kChunkVectors];
+    const uint32_t vectors = (count + L::kWidth - 1) / L::kWidth;
+    const cosine_lanes::VectorSet notFinite = OscillatorOfChunk<L>(oscillator, vectors, firstPosition, frequency, s);
+    (OutputChunk<L, kChannel>(samples, count, firstPosition, frequency, oscillator, notFinite, s), ...);
 }
 
-// Positions restart from 0 after 2^32 - 1, so a block that runs past it is
-// processed in two spans.
-template <class L, int kChannel>
-void TremoloChannel(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s) {
-    const double frequency = LoadField<L>(s.*kFieldsOf<kChannel>.frequency);
+// chunk(offset, count, position) over the frames of a block from
+// firstPosition in chunks of kChunkVectors vectors at most. Positions
+// restart from 0 after 2^32 - 1, and a chunk never runs past it.
+template <class L, class Chunk>
+[[gnu::always_inline]] inline void ForEachChunk(uint32_t frames, uint32_t firstPosition, Chunk chunk) {
+    constexpr uint32_t kChunk = cosine_lanes::kChunkVectors * L::kWidth;
     const uint32_t beforeWrap = 0u - firstPosition;
-    if (firstPosition != 0 && beforeWrap < frames) {
-        TremoloSpan<L, kChannel>(samples, beforeWrap, firstPosition, frequency, s);
-        TremoloSpan<L, kChannel>(samples + beforeWrap, frames - beforeWrap, 0, frequency, s);
-    } else {
-        TremoloSpan<L, kChannel>(samples, frames, firstPosition, frequency, s);
+    const uint32_t firstSpan = firstPosition != 0 && beforeWrap < frames ? beforeWrap : frames;
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t end = done < firstSpan ? firstSpan : frames;
+        const uint32_t count = end - done < kChunk ? end - done : kChunk;
+        chunk(done, count, firstPosition + done);
+        done += count;
     }
+}
+
+template <class L, int kChannel>
+void TremoloChannelAt(float* samples, uint32_t frames, uint32_t firstPosition, double frequency,
+                      const EffectSettings& s) {
+    ForEachChunk<L>(frames, firstPosition, [&](uint32_t offset, uint32_t count, uint32_t position) {
+        TremoloChunk<L, kChannel>(count, position, frequency, s, samples + offset);
+    });
+}
+
+template <class L>
+void TremoloMono(float* samples, uint32_t frames, uint32_t firstPosition, const EffectSettings& s) {
+    TremoloChannelAt<L, 0>(samples, frames, firstPosition, LoadField<L>(s.*kFieldsOf<0>.frequency), s);
+}
+
+// Where the two frequencies are the same double, both channels compute the
+// same cosines of the same phases, and one oscillator serves the two.
+template <class L>
+void TremoloStereo(float* left, float* right, uint32_t frames, uint32_t firstPosition, const EffectSettings& s) {
+    const double leftFrequency = LoadField<L>(s.*kFieldsOf<0>.frequency);
+    const double rightFrequency = LoadField<L>(s.*kFieldsOf<1>.frequency);
+    if (__builtin_bit_cast(uint64_t, leftFrequency) != __builtin_bit_cast(uint64_t, rightFrequency)) {
+        TremoloChannelAt<L, 0>(left, frames, firstPosition, leftFrequency, s);
+        TremoloChannelAt<L, 1>(right, frames, firstPosition, rightFrequency, s);
+        return;
+    }
+    ForEachChunk<L>(frames, firstPosition, [&](uint32_t offset, uint32_t count, uint32_t position) {
+        TremoloChunk<L, 0, 1>(count, position, leftFrequency, s, left + offset, right + offset);
+    });
 }
 
 template <class L>
 constexpr LaneKernel MakeLaneKernel() {
-    return {{&TremoloChannel<L, 0>, &TremoloChannel<L, 1>}, &cosine_lanes::CosineEach<L>};
+    return {{&TremoloMono<L>, &TremoloStereo<L>}, &cosine_lanes::CosineEach<L>};
 }
 
 }  // namespace tremolo_lanes

@@ -7,11 +7,12 @@
 
 #include "plugin/effect_settings.h"
 
-enum class KernelPath { Sse2, Avx2 };
+enum class KernelPath { Sse2, Avx2, Avx512 };
 
-inline constexpr KernelPath kKernelPaths[] = {KernelPath::Sse2, KernelPath::Avx2};
+// From the narrowest to the widest.
+inline constexpr KernelPath kKernelPaths[] = {KernelPath::Sse2, KernelPath::Avx2, KernelPath::Avx512};
 
-// Built into this library, and runnable on this processor.
+// Runnable on this processor.
 bool KernelPathAvailable(KernelPath path);
 
 // As ApplyTremolo, on the given available path.

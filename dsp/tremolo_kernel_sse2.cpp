@@ -9,6 +9,7 @@ namespace {
 
 struct Sse2 {
     static constexpr int kWidth = 2;
+    static constexpr bool kFused = false;
     using Types = cosine_lanes::VectorTypes<kWidth>;
 
     template <class Mask>
@@ -19,14 +20,6 @@ struct Sse2 {
     }
     [[gnu::always_inline]] static Types::Floats ToFloats(Types::Doubles d) {
         return reinterpret_cast<Types::Floats>(_mm_cvtpd_ps(reinterpret_cast<__m128d>(d)));
-    }
-
-    [[gnu::always_inline]] static Types::Doubles Quotient(Types::Doubles a, Types::Doubles b, Types::Doubles) {
-        return a / b;
-    }
-
-    [[gnu::always_inline]] static Types::Doubles LessExact(Types::Doubles a, Types::Doubles n, Types::Doubles piece) {
-        return a - n * piece;
     }
 
     [[gnu::always_inline]] static Types::Bits MultiplyLow32(Types::Bits a, Types::Bits b) {

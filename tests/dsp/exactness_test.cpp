@@ -35,7 +35,8 @@ TEST_P(KernelExactness, SameOutputBitsAsTheReferenceLoop) {
                 c.frames = from(blockLengths);
                 c.firstPosition = position;
                 c.sampleRate = rate;
-                c.frequency[0] = frequency, c.frequency[1] = from(frequencies);
+                // Half the stereo cases with one rate for both channels.
+                c.frequency[0] = frequency, c.frequency[1] = pick() % 2 ? frequency : from(frequencies);
                 c.gain[0] = from(gains), c.gain[1] = from(gains);
                 c.dryOut = from(dryShares);
                 c.disMain = static_cast<int32_t>(pick() % 2);

@@ -2,8 +2,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "dsp/channel_array.h"
@@ -107,6 +110,8 @@ KernelCase RandomCase(std::mt19937_64& random) {
         c.gain[ch] = oneIn(64) ? from(unusual) : oneIn(4) ? 0.0 : uniform(-2.0, 2.0);
         c.invert[ch] = static_cast<int32_t>(random() % 2);
     }
+    // Equal rates, as the defaults have them, take one oscillator for both.
+    if (oneIn(2)) c.frequency[1] = c.frequency[0];
     c.dryOut = oneIn(64) ? from(unusual) : oneIn(4) ? 0.0 : uniform(-2.0, 2.0);
     c.disMain = static_cast<int32_t>(random() % 2);
     return c;
@@ -126,6 +131,30 @@ const char* NameOf(KernelPath path) {
     switch (path) {
         case KernelPath::Sse2: return "Sse2";
         case KernelPath::Avx2: return "Avx2";
+        case KernelPath::Avx512: return "Avx512";
     }
     return "Unknown";
+}
+
+std::optional<int> LongExactnessRun(int argc, char** argv) {
+    constexpr std::string_view kExactness = "--exactness_samples=";
+    if (argc != 2 || !std::string_view(argv[1]).starts_with(kExactness)) return std::nullopt;
+    const uint64_t samples = std::strtoull(argv[1] + kExactness.size(), nullptr, 10);
+    std::mt19937_64 random(20250101);
+    for (KernelPath path : kKernelPaths) {
+        if (!KernelPathAvailable(path)) continue;
+        uint64_t done = 0, cases = 0;
+        while (done < samples) {
+            const KernelCase c = RandomCase(random);
+            if (const auto difference = CompareWithReference(path, c, random())) {
+                std::printf("%s, %s: %s\n", NameOf(path), Describe(c).c_str(), difference->c_str());
+                return 1;
+            }
+            done += uint64_t{c.frames} * c.channels;
+            ++cases;
+        }
+        std::printf("%s: %llu samples in %llu cases, every output bit as the reference loop's\n", NameOf(path),
+                    static_cast<unsigned long long>(done), static_cast<unsigned long long>(cases));
+    }
+    return 0;
 }

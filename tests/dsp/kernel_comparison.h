@@ -34,3 +34,9 @@ std::optional<std::string> CompareWithReference(KernelPath path, const KernelCas
 // A case drawn from the values the tests tabulate and from ranges around
 // them, for runs longer than a test's.
 KernelCase RandomCase(std::mt19937_64& random);
+
+// The long run, where the program's only argument is --exactness_samples=N:
+// random cases until N samples are done, on every path this processor has,
+// printing each path's count or the first difference. Returns the
+// program's exit status, or nothing for other arguments.
+std::optional<int> LongExactnessRun(int argc, char** argv);

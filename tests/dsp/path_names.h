@@ -12,6 +12,8 @@ inline std::string PathName(const testing::TestParamInfo<KernelPath>& info) { re
 class OnEachPath : public testing::TestWithParam<KernelPath> {
 protected:
     void SetUp() override {
-        if (!KernelPathAvailable(GetParam())) GTEST_SKIP() << "this build or processor lacks the path";
+        if (!KernelPathAvailable(GetParam()))
+            GTEST_SKIP() << "this processor lacks " << NameOf(GetParam())
+                         << ", or the system does not save its registers (CPUID, XGETBV)";
     }
 };
