@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::string_view kProgram = "tremolo-host";
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kStandardStream = "-";
 
 struct CommandRow {
     std::string_view name;  // one word, or a group's word and the command's
@@ -80,8 +82,13 @@ void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true
 void SetFormat(CommandLine& line, std::string_view name) {
     const FileType* type = FindFileType(name);
     if (type == nullptr) Refuse("--format takes " + FileTypeNames() + ", not '" + std::string(name) + "'");
-    line.options.outputMajorFormat = type->majorFormat;
+    line.options.outputType = type;
 }
+
+void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptShort = true; }
+void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
+void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
+void SetPlot(CommandLine& line, std::string_view path) { line.options.plotPath = path; }
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
     line.options.settings.push_back(ParseParameterSetting(keyAndValue));
@@ -197,8 +204,20 @@ const std::vector<OptionRow>& OptionTable() {
              "",
              "TYPE",
              {Command::Process},
-             "output file type: " + FileTypeNames() + " (default: IN's)",
+             "output file type, in any case: " + FileTypeNames() + " (default: OUT's extension, else IN's type)",
              SetFormat},
+            {"--accept-short",
+             "",
+             "",
+             {Command::Process},
+             "process an IN that holds fewer frames than its header announces, with a warning",
+             SetAcceptShort},
+            {"--plot",
+             "",
+             "FILE.png",
+             {Command::Process},
+             "draw each channel's input and output envelope and the oscillator's gain",
+             SetPlot},
             {"--dry-run",
              "",
              "",
@@ -207,8 +226,13 @@ const std::vector<OptionRow>& OptionTable() {
              SetDryRun},
         };
         AddStoreOptions(table);
+        table.push_back({"--from-defaults", "", "", {Command::PresetSave},
+                         "save: start from the defaults, not from the preset stored under the name", SetFromDefaults});
         table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,
                          "change one value (repeatable; see below)", AddSetting});
+        table.push_back({"--quiet", "-q", "", {Command::Info, Command::Process, Command::PresetSave,
+                                              Command::PresetShow},
+                         "no progress line and no warnings; errors are still reported", SetQuiet});
         table.push_back({"--help", "-h", "", {}, "print this help", nullptr});
         return table;
     }();
@@ -337,13 +361,26 @@ std::string OptionLabel(const OptionRow& option) {
     return label;
 }
 
+// Each parameter's key, range and unit, then its label and what it does.
+std::string ParameterHelp() {
+    constexpr std::size_t kKeyColumn = 10;
+    std::string text;
+    for (const ParameterInfo& parameter : Parameters())
+        text += "  " + Padded(parameter.key, kKeyColumn) + RangeText(parameter) + "  " + parameter.label + "\n  " +
+                std::string(kKeyColumn, ' ') + parameter.description + "\n";
+    return text;
+}
+
 }  // namespace
 
 Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     std::vector<std::string_view> words;  // the command, then its operands
     std::vector<GivenOption> given;
+    bool optionsEnded = false;  // after "--" every argument is a word, so a file may be named "-x"
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (LooksLikeOption(arguments[i]))
+        if (!optionsEnded && arguments[i] == kEndOfOptions)
+            optionsEnded = true;
+        else if (!optionsEnded && LooksLikeOption(arguments[i]))
             given.push_back(ReadOption(arguments, i));
         else
             words.push_back(arguments[i]);
@@ -367,6 +404,8 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
     if (command.needsPresetStore && !line.options.preset)
         Refuse(std::string(command.name) + " needs one of " + StoreOptionList(StoreRoles().front()));
+    if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
+        line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
 }
 
@@ -395,8 +434,10 @@ std::string UsageText() {
         "in <presets>, presets/preset[2] the second, presets/preset[@name=Deep] the first\n"
         "whose attribute name is Deep.\n"
         "\n--set KEY=VALUE changes one value for this run (the last one given counts), in\n"
-        "the record's units. Keys match in any case. Kept as hundredths (truncated):\n  " +
-        ParameterKeyList(StoredForm::Hundredths) + "\nKept as whole numbers:\n  " + ParameterKeyList(StoredForm::Flag) +
-        "\n\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
+        "the record's units and within the parameter's range; keys match in any case.\n"
+        "Shares and rates are kept as hundredths (truncated), switches as 0 or 1.\n"
+        "\nparameters:\n" +
+        ParameterHelp() +
+        "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
     return text;
 }
