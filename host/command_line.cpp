@@ -419,10 +419,17 @@ std::string UsageText() {
     for (const OptionRow& option : OptionTable())
         text += "  " + Padded(OptionLabel(option), kColumn) + option.help + "\n";
     text +=
-        "\nIN may be WAV, FLAC or AIFF, mono or stereo. OUT keeps IN's file type and sample\n"
-        "format; with --format, a sample format the new type cannot hold becomes 24-bit\n"
-        "PCM (float WAV to FLAC, for one). Integer outputs clip at full scale.\n"
+        "\nIN is any sound file libsndfile reads (WAV, W64, AIFF, AU, FLAC, Ogg Vorbis,\n"
+        "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
+        "announces is refused. OUT's type comes from --format, else from its extension,\n"
+        "else it is IN's; OUT keeps IN's sample format where the type holds it, else\n"
+        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
+        "\n- as IN reads standard input (kept in a temporary first when it is a pipe, so\n"
+        "any type works); - as OUT writes standard output, where a pipe takes only the\n"
+        "types written without seeking back: " +
+        StreamingFileTypeNames() +
+        ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"
         "else they are the plug-in's defaults. A preset file that is read must exist; a\n"
         "section, key or element it lacks gives the defaults. preset save writes to the\n"

@@ -7,6 +7,7 @@
 #include "tests/host/fake_plugin.h"
 #include "tests/host/host_runner.h"
 #include "tests/host/sound_files.h"
+#include "tests/host/test_table.h"
 
 namespace {
 
@@ -50,5 +51,32 @@ TEST_P(HostHelp, PrintsUsageOnStdout) {
 INSTANTIATE_TEST_SUITE_P(Spellings, HostHelp,
                          testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
                                          std::vector<std::string>{"process", "in.wav", "--help"}));
+
+// What --help says of each parameter (its range and unit, from the
+// parameter table) and of the output types.
+struct HelpLineCase : NamedCase {
+    const char* says;
+};
+
+class HostHelpText : public testing::TestWithParam<HelpLineCase> {};
+
+TEST_P(HostHelpText, Says) {
+    const HostRun run = RunHost({"--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HostHelpText,
+    testing::Values(HelpLineCase{{"DryShare"}, "DryOut    0 to 1 (0 to 100 %)  Dry level"},
+                    HelpLineCase{{"RightRate"}, "RFrec     0.1 to 100 Hz  Right rate"},
+                    HelpLineCase{{"MuteDry"}, "DisMain   0 or 1  Mute dry\n            On: the unprocessed share is muted"},
+                    HelpLineCase{{"OutputTypes"}, "wav, w64, aiff, au, flac, ogg, opus or mp3"},
+                    HelpLineCase{{"EndOfOptions"}, "-- ends the options"},
+                    HelpLineCase{{"Quiet"}, "--quiet"},
+                    HelpLineCase{{"Plot"}, "--plot FILE.png"},
+                    HelpLineCase{{"AcceptShort"}, "--accept-short"},
+                    HelpLineCase{{"StandardStreams"}, "- as IN reads standard input"}),
+    CaseName());
 
 }  // namespace
