@@ -141,26 +141,37 @@ SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string name)
 namespace {
 
 // The sound library reads a file whose audio data ends before the length its
-// header gives as a shorter sound, and only notes the difference in its log,
-// on the line of the data chunk: "data : 529200 (should be 264578)". A
-// length of 2^32 - 1 is a streaming writer's "unknown", not a cut.
-bool LogShowsDataCutShort(SNDFILE* file) {
+// header gives as a shorter sound, announcing only the frames there are, and
+// notes the difference in its log on the line of the size field:
+// "data : 529200 (should be 264578)", "Data Size : ..." (AU), "riff : ..."
+// (W64). A size above what the file holds is a cut; one below is trailing
+// bytes, and 2^32 - 1 a streaming writer's "unknown".
+constexpr std::array<std::string_view, 6> kSizeFields{"data", "SSND", "Data Size", "riff", "RIFF", "FORM"};
+
+bool SizeLineShowsCut(std::string_view line) {
     constexpr unsigned long long kUnknownLength = 0xFFFFFFFFull;
+    constexpr std::string_view kShouldBe = "(should be ";
+    const std::size_t colon = line.find(" : ");
+    const std::size_t note = line.find(kShouldBe);
+    if (colon == std::string_view::npos || note == std::string_view::npos) return false;
+    const std::string_view name = line.substr(0, line.find_last_not_of(' ', colon) + 1);
+    if (std::find(kSizeFields.begin(), kSizeFields.end(), name) == kSizeFields.end()) return false;
+    const std::string text(line);
+    const unsigned long long given = std::strtoull(text.c_str() + colon + 3, nullptr, 10);
+    const unsigned long long held = std::strtoull(text.c_str() + note + kShouldBe.size(), nullptr, 10);
+    return given > held && given != kUnknownLength;
+}
+
+bool LogShowsDataCutShort(SNDFILE* file) {
     char log[16384] = {};
     sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
-    for (const char* line = log; *line != '\0';) {
-        const char* end = std::strchr(line, '\n');
-        const std::string_view text(line, end != nullptr ? size_t(end - line) : std::strlen(line));
-        const auto start = text.find_first_not_of(' ');
-        if (start != std::string_view::npos) {
-            const std::string_view chunk = text.substr(start);
-            const bool dataChunk = chunk.starts_with("data :") || chunk.starts_with("SSND :");
-            if (dataChunk && chunk.find("(should be") != std::string_view::npos &&
-                std::strtoull(line + start + 6, nullptr, 10) != kUnknownLength)
-                return true;
-        }
-        if (end == nullptr) break;
-        line = end + 1;
+    const std::string_view text(log);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && SizeLineShowsCut(line.substr(first))) return true;
+        start = end + 1;
     }
     return false;
 }
