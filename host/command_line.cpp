@@ -31,8 +31,11 @@ const std::vector<CommandRow>& Commands() {
          {{"IN", &Options::input}, {"OUT", &Options::output}},
          false,
          "apply the effect to IN, giving OUT"},
-        {"preset save", Command::PresetSave, {}, true, "write the defaults, or the --from preset, to a preset store"},
+        {"preset save", Command::PresetSave, {}, true,
+         "write the preset stored under the name (else the defaults), or the --from preset, with the --set changes"},
         {"preset show", Command::PresetShow, {}, false, "print a preset's values: key, stored integer, record's value"},
+        {"preset list", Command::PresetList, {{"STORE", &Options::input}}, false,
+         "print every preset in STORE (a .ini, .reg or .xml file) with its values"},
     };
     return commands;
 }
@@ -190,7 +193,7 @@ const std::vector<OptionRow>& OptionTable() {
             {"--plugin",
              "",
              "PATH",
-             {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow},
+             {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow, Command::PresetList},
              "the plug-in (default: libtremolo.so beside this program)",
              SetPlugin},
             {"--block",
@@ -231,7 +234,7 @@ const std::vector<OptionRow>& OptionTable() {
         table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,
                          "change one value (repeatable; see below)", AddSetting});
         table.push_back({"--quiet", "-q", "", {Command::Info, Command::Process, Command::PresetSave,
-                                              Command::PresetShow},
+                                              Command::PresetShow, Command::PresetList},
                          "no progress line and no warnings; errors are still reported", SetQuiet});
         table.push_back({"--help", "-h", "", {}, "print this help", nullptr});
         return table;
@@ -404,6 +407,10 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
     if (command.needsPresetStore && !line.options.preset)
         Refuse(std::string(command.name) + " needs one of " + StoreOptionList(StoreRoles().front()));
+    if (line.options.fromDefaults && line.options.source)
+        Refuse("--from-defaults and " + StoreOptionList(StoreRoles().back()) + " name two sources; give one");
+    if (line.options.dryRun && !line.options.plotPath.empty())
+        Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
     if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
         line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
@@ -431,12 +438,16 @@ std::string UsageText() {
         StreamingFileTypeNames() +
         ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"
-        "else they are the plug-in's defaults. A preset file that is read must exist; a\n"
-        "section, key or element it lacks gives the defaults. preset save writes to the\n"
+        "else they are the plug-in's defaults. The file read must exist and hold the\n"
+        "section, key or element named (a value it lacks is the default); when it does\n"
+        "not, the run fails and names what the file holds. preset save writes to the\n"
         "store named, making the file and the element when missing; registry and XML\n"
         "files are rewritten through a temporary and keep all else they hold, XML\n"
-        "comments included. The values it writes are the defaults, or those of the\n"
-        "preset named by --from-preset, --from-registry or --from-xml.\n"
+        "comments included. It starts from the preset already stored under the name\n"
+        "(the defaults for a new one, or with --from-defaults), or from the preset named\n"
+        "by --from-preset, --from-registry or --from-xml, and applies the --set values.\n"
+        "preset list prints every section of an INI file, every key with values of a\n"
+        "registry file, every element with parameter children of an XML file.\n"
         "\nXML elements are named from the root down: presets/preset is the first <preset>\n"
         "in <presets>, presets/preset[2] the second, presets/preset[@name=Deep] the first\n"
         "whose attribute name is Deep.\n"

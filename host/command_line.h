@@ -12,7 +12,7 @@
 #include "host/preset_parameters.h"
 #include "host/preset_store.h"
 
-enum class Command { Help, Info, Process, PresetSave, PresetShow };
+enum class Command { Help, Info, Process, PresetSave, PresetShow, PresetList };
 
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;

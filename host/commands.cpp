@@ -169,16 +169,37 @@ void ProcessFile(const Options& options) {
     staged.Commit();
 }
 
+// --set edits what is stored under the name; a new preset, or one saved
+// with --from-defaults, starts from the defaults.
+std::optional<PresetStore> SaveSource(const Options& options) {
+    if (options.source) return options.source;
+    if (options.fromDefaults || !PresetExists(*options.preset)) return std::nullopt;
+    return options.preset;
+}
+
 void WritePreset(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
-    const EffectRecord record = PresetRecord(plugin.entry(), options.source, options.settings);
+    const EffectRecord record = PresetRecord(plugin.entry(), SaveSource(options), options.settings);
     SaveRecordAsPreset(plugin.entry(), *options.preset, *record);
 }
 
-void PrintShownRow(const char* key, const char* stored, const char* value, const char* reads, const char* label) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%-8s %11s  %-6s %-8s %s\n", key, stored, value, reads, label);
-    std::cout << line;
+using TextTable = std::vector<std::vector<std::string>>;
+
+// Columns as wide as their widest cell, two blanks apart; the first row is
+// the header.
+void PrintTable(const TextTable& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? row[c] + std::string(widths[c] - row[c].size() + 2, ' ') : row[c];
+        std::cout << line << "\n";
+    }
 }
 
 // Read back as the plug-in saves them, never from the record's memory.
@@ -186,12 +207,27 @@ void ShowPreset(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
     const EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
     const auto stored = StoredValues(plugin.entry(), *record);
-    PrintShownRow("key", "stored", "value", "reads", "label");
+    TextTable rows{{"key", "stored", "value", "reads", "label"}};
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const ParameterInfo& parameter = Parameters()[i];
-        PrintShownRow(parameter.key, std::to_string(stored[i]).c_str(), RecordValueText(parameter, stored[i]).c_str(),
-                      ReadableValueText(parameter, stored[i]).c_str(), parameter.label);
+        rows.push_back({parameter.key, std::to_string(stored[i]), RecordValueText(parameter, stored[i]),
+                        ReadableValueText(parameter, stored[i]), parameter.label});
     }
+    PrintTable(rows);
+}
+
+void ListPresets(const Options& options) {
+    const PluginLibrary plugin(PluginPath(options));
+    TextTable rows{{"preset"}};
+    for (const ParameterInfo& parameter : Parameters()) rows.front().push_back(parameter.key);
+    for (const ListedPreset& preset : PresetsInFile(options.input)) {
+        const EffectRecord record = RecordFromPreset(plugin.entry(), preset.store);
+        const auto stored = StoredValues(plugin.entry(), *record);
+        rows.push_back({preset.name});
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            rows.back().push_back(ReadableValueText(Parameters()[i], stored[i]));
+    }
+    PrintTable(rows);
 }
 
 }  // namespace
@@ -212,6 +248,9 @@ void RunCommand(const Options& options) {
             break;
         case Command::PresetShow:
             ShowPreset(options);
+            break;
+        case Command::PresetList:
+            ListPresets(options);
             break;
     }
     std::cout.flush();

@@ -126,7 +126,7 @@ void DrawEnvelope(cairo_t* cr, const Frame& f, const std::vector<double>& rms, d
 // Two points per pixel column; a faster oscillator shows as a filled band.
 void DrawGain(cairo_t* cr, const Frame& f, const OscillatorGain& gain) {
     cairo_set_source_rgb(cr, kGainColour.r, kGainColour.g, kGainColour.b);
-    cairo_set_line_width(cr, 1.0);
+    cairo_set_line_width(cr, 1.5);
     const int columns = static_cast<int>(f.width) * 2;
     for (int i = 0; i <= columns; ++i) {
         const double t = f.seconds * i / columns;
