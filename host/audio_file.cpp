@@ -251,6 +251,11 @@ std::optional<sf_count_t> SoundFile::AnnouncedFrames() const {
     return info_.frames;
 }
 
+bool SoundFile::CutShort(uint64_t framesRead) const {
+    const std::optional<sf_count_t> announced = AnnouncedFrames();
+    return dataChunkCutShort_ || (announced && framesRead < static_cast<uint64_t>(*announced));
+}
+
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {
     const int own = dup(fd);
     if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));

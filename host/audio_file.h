@@ -66,6 +66,9 @@ public:
     std::optional<sf_count_t> AnnouncedFrames() const;
     // The header's audio data chunk is longer than the file holds.
     bool DataChunkCutShort() const { return dataChunkCutShort_; }
+    // After reading to the end: it gave fewer frames than its header
+    // announces, or its data chunk is longer than the file.
+    bool CutShort(uint64_t framesRead) const;
     int channels() const { return info_.channels; }
 
     // Frames read; fewer than asked at the end of the file or on a read error.

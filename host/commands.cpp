@@ -59,9 +59,8 @@ void Warn(const Options& options, const std::string& message) {
 
 // Reading on past the end would give a shorter sound that nobody asked for.
 void CheckComplete(const Options& options, const SoundFile& input, uint64_t framesRead) {
+    if (!input.CutShort(framesRead)) return;
     const std::optional<sf_count_t> announced = input.AnnouncedFrames();
-    const bool cut = input.DataChunkCutShort() || (announced && framesRead < static_cast<uint64_t>(*announced));
-    if (!cut) return;
     const std::string what = input.name() + " holds " + std::to_string(framesRead) + " of the " +
                              (announced ? std::to_string(*announced) + " " : "") + "frames its header announces";
     if (!options.acceptShort)
