@@ -168,7 +168,7 @@ std::string EnvelopePlotPng(const PlotData& data) {
     cairo_paint(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_font_size(cr, 13);
+    cairo_set_font_size(cr, 12);
     Text(cr, kWidth / 2.0, 18, data.title, 0.5);
     DrawLegend(cr, kLeft, 36);
     const double seconds = double(data.frames) / data.sampleRate;
