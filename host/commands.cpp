@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -76,7 +77,7 @@ void RefuseCutHeader(const Options& options, const SoundFile& input) {
                         "what is there)");
 }
 
-constexpr double kPlotWindowSeconds = 0.01;  // short enough to follow the fastest oscillator's swing
+constexpr double kPlotWindowSeconds = 0.01;  // follows the swing of rates up to a few tens of Hz
 
 struct Meters {
     EnvelopeMeter input, output;
@@ -154,8 +155,11 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
 }
 
 void ProcessFile(const Options& options) {
-    const LibraryMessagesSilenced silenced;  // outlives the input, whose decoder prints
+    // The MP3 decoder prints its notes from the open on; other decoders
+    // print nothing, and the rest of the run keeps standard error as it is.
+    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
     SoundFile input = SoundFile::OpenForReading(options.input);
+    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);

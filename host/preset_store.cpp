@@ -68,7 +68,7 @@ EffectRecord Load(const PluginEntryPoints& plugin, const XmlPreset& preset) {
 
 bool Exists(const IniPreset& preset) {
     const std::optional<std::string> bytes = ReadFileIfPresent(preset.file);
-    return bytes && HasSection(SectionsOfIniFile(preset.file, *bytes), preset.section);
+    return bytes && !bytes->empty() && HasSection(SectionsOfIniFile(preset.file, *bytes), preset.section);
 }
 
 bool Exists(const RegistryPreset& preset) {

@@ -151,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                              "xml"}),
     CaseName());
 
+// An empty file is an INI file with nothing in it yet, not one of another kind.
+TEST(HostIniSave, WritesIntoAnEmptyFile) {
+    const ScratchFolder folder;
+    WriteText(folder / "empty.ini", "");
+    const std::vector<std::string> store{"--preset", folder / "empty.ini", "--section", "Mine"};
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(store, {"--set", "LFrec=2"}))));
+
+    StoredPreset expected = kDefaultPreset;
+    expected.lFrec = 200;
+    EXPECT_TRUE(Shows(store, expected));
+}
+
 // The text of a UTF-16LE file after its byte-order mark.
 std::u16string RegistryText(const std::string& bytes) {
     std::u16string text;
