@@ -98,7 +98,8 @@ std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_
 }
 
 std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
-    const double dry = StoredValue(stored, "DisMain") != 0 ? 0.0 : static_cast<uint32_t>(StoredValue(stored, "DryOut")) / 100.0;
+    const double dry =
+        StoredValue(stored, "DisMain") != 0 ? 0.0 : static_cast<uint32_t>(StoredValue(stored, "DryOut")) / 100.0;
     std::vector<OscillatorGain> gains;
     for (const auto& [rate, volume] : {std::pair{"LFrec", "VolL"}, std::pair{"RFrec", "VolR"}})
         gains.push_back({static_cast<uint32_t>(StoredValue(stored, rate)) / 100.0,
@@ -124,7 +125,8 @@ void RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
         CheckComplete(options, input, loop.FramesRead());
         return;
     }
-    const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
+    const auto window =
+        std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
     Meters meters{{static_cast<std::size_t>(input.channels()), window},
                   {static_cast<std::size_t>(input.channels()), window}};
     if (!options.plotPath.empty()) loop.Measure(meters.input, meters.output);

@@ -149,7 +149,8 @@ std::vector<ListedPreset> RegistryPresets(const std::string& path) {
 std::vector<ListedPreset> XmlPresets(const std::string& path) {
     XmlPresetFile file(path, XmlPresetFile::WhenMissing::Refuse);
     std::vector<ListedPreset> presets;
-    for (const std::string& node : XmlPresetsOf(file)) presets.push_back({node, XmlPreset{path, ParseNodePath(node, path)}});
+    for (const std::string& node : XmlPresetsOf(file))
+        presets.push_back({node, XmlPreset{path, ParseNodePath(node, path)}});
     return presets;
 }
 

@@ -135,9 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"BlockWithoutValue"}, {"process", "@in.wav", "@out.wav", "--block"}, kBadCommandLine, "--block"},
         FailureCase{{"UnknownFormat"}, {"process", "@in.wav", "@out.wav", "--format", "m4a"}, kBadCommandLine, "m4a"},
         FailureCase{{"UnknownExtension"}, {"process", "@in.wav", "@out.m4a"}, kBadCommandLine, ".m4a", "out.m4a"},
-        FailureCase{{"ExtensionOfNoSoundFile"}, {"process", "@in.wav", "@out.txt"}, kBadCommandLine, "--format", "out.txt"},
+        FailureCase{
+            {"ExtensionOfNoSoundFile"}, {"process", "@in.wav", "@out.txt"}, kBadCommandLine, "--format", "out.txt"},
         // An Opus file holds only a few sample rates; in.wav is at 44.1 kHz.
-        FailureCase{{"FormatThatCannotHoldTheRate"}, {"process", "@in.wav", "@out.opus"}, kRunFailed, "Opus", "out.opus"},
+        FailureCase{
+            {"FormatThatCannotHoldTheRate"}, {"process", "@in.wav", "@out.opus"}, kRunFailed, "Opus", "out.opus"},
         FailureCase{{"PlotIntoAMissingFolder"},
                     {"process", "@in.wav", "@out.wav", "--plot", "@absent/plot.png"},
                     kRunFailed,
@@ -247,9 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"preset", "save", "--preset", "@presets.ini", "--set", "DryOut=1.01"},
                     kBadCommandLine,
                     "0 to 1 (0 to 100 %)"},
-        FailureCase{{"SetRateBelowItsRange"}, {"preset", "show", "--set", "LFrec=0.09"}, kBadCommandLine, "0.1 to 100 Hz"},
-        FailureCase{{"SetRateAboveItsRange"}, {"preset", "show", "--set", "RFrec=100.01"}, kBadCommandLine, "0.1 to 100 Hz"},
-        FailureCase{{"SetSwitchOtherThanZeroOrOne"}, {"preset", "show", "--set", "DisMain=2"}, kBadCommandLine, "0 or 1"},
+        FailureCase{
+            {"SetRateBelowItsRange"}, {"preset", "show", "--set", "LFrec=0.09"}, kBadCommandLine, "0.1 to 100 Hz"},
+        FailureCase{
+            {"SetRateAboveItsRange"}, {"preset", "show", "--set", "RFrec=100.01"}, kBadCommandLine, "0.1 to 100 Hz"},
+        FailureCase{
+            {"SetSwitchOtherThanZeroOrOne"}, {"preset", "show", "--set", "DisMain=2"}, kBadCommandLine, "0 or 1"},
         FailureCase{{"SetBeyond32Bits"},
                     {"preset", "save", "--preset", "@presets.ini", "--set", "VolL=42949672.96"},
                     kBadCommandLine,
@@ -309,10 +314,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"preset", "save", "--preset", "@presets.xml", "--set", "VolL=0.5"},
                     kRunFailed,
                     "presets.xml is not an INI preset file"},
-        FailureCase{{"SaveFromAMissingSection"},
-                    {"preset", "save", "--xml", "@presets.xml", "--from-preset", "@presets.ini", "--from-section", "Nope"},
-                    kRunFailed,
-                    "no section \"Nope\""},
+        FailureCase{
+            {"SaveFromAMissingSection"},
+            {"preset", "save", "--xml", "@presets.xml", "--from-preset", "@presets.ini", "--from-section", "Nope"},
+            kRunFailed,
+            "no section \"Nope\""},
         FailureCase{{"ListOfAFileOfAnotherKind"}, {"preset", "list", "@in.wav"}, kBadCommandLine, ".ini, .reg or .xml"},
         FailureCase{{"DefaultsAndASource"},
                     {"preset", "save", "--xml", "@presets.xml", "--from-defaults", "--from-preset", "@presets.ini"},

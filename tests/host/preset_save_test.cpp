@@ -132,7 +132,8 @@ TEST_P(HostPresetSave, IsListedWithItsValues) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_TRUE(lines[0].starts_with("preset ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with("DryOut  VolL   VolR   LFrec   RFrec  InvertL  InvertR  DisMain  LockCh")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("DryOut  VolL   VolR   LFrec   RFrec  InvertL  InvertR  DisMain  LockCh"))
+        << lines[0];
     EXPECT_TRUE(lines[1].starts_with(c.listedAs)) << lines[1];
     EXPECT_TRUE(lines[1].ends_with("0 %     100 %  100 %  4.5 Hz  6 Hz   off      on       on       off")) << lines[1];
 }

@@ -147,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "; it has: presets/preset[@name=Gentle], presets/preset[@name=Deep stereo], "
                         "presets/preset[@name=Helicopter]"},
         MissingCase{{"XmlNamesMatchExactly"}, {"--xml", kXml, "--node", "presets/Preset"}, "no element presets/Preset"},
-        MissingCase{{"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, "no element presets/preset[4]"},
+        MissingCase{
+            {"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, "no element presets/preset[4]"},
         MissingCase{{"XmlAnotherRoot"}, {"--xml", kXml, "--node", "banks/preset"}, "no element banks/preset"}),
     CaseName());
 
