@@ -1,6 +1,7 @@
 #include "host/envelope_plot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +152,16 @@ void DrawLegend(cairo_t* cr, double x, double y) {
     }
 }
 
+// cairo keeps its font caches, and fontconfig its configuration, for the
+// life of the process; released once the picture is made, so that a leak
+// checker sees only what the host itself holds.
+struct FontCachesReleased {
+    ~FontCachesReleased() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -159,6 +170,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 std::string EnvelopePlotPng(const PlotData& data) {
+    const FontCachesReleased released;  // after the surface and the context are gone
     const std::size_t channels = data.inputRms.size();
     const int height = kTitleHeight + kChannelHeight * static_cast<int>(channels);
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height), cairo_surface_destroy);
