@@ -5,6 +5,7 @@
 // Input: the arguments, separated by NUL bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,11 +27,32 @@ std::vector<std::string_view> Arguments(std::string_view bytes) {
     return arguments;
 }
 
+bool HasExtension(const std::string& path) {
+    const std::size_t dot = path.find_last_of("./");
+    return dot != std::string::npos && path[dot] == '.' && dot + 1 < path.size();
+}
+
+// Within the range the parameter table gives its kind, in stored form.
+bool InRange(const ParameterSetting& setting) {
+    const TremoloKindInfo& kind = KindOf(*setting.parameter);
+    const double scale = KeptAsHundredths(*setting.parameter) ? 100.0 : 1.0;
+    return setting.stored >= static_cast<int32_t>(kind.minimum * scale) &&
+           setting.stored <= static_cast<int32_t>(kind.maximum * scale);
+}
+
 void CheckAccepted(const Options& options) {
     Require(options.blockFrames >= 1 && options.blockFrames <= kMaxBlockFrames);
     if (options.command == Command::PresetSave) Require(options.preset.has_value());
-    if (options.command != Command::PresetSave) Require(!options.source.has_value());
-    if (options.command != Command::Process) Require(options.input.empty() && options.output.empty());
+    if (options.command != Command::PresetSave) Require(!options.source.has_value() && !options.fromDefaults);
+    Require(!(options.fromDefaults && options.source));
+    Require(!(options.dryRun && !options.plotPath.empty()));
+    if (options.command == Command::PresetList) Require(!options.input.empty() && options.output.empty());
+    if (options.command != Command::Process && options.command != Command::PresetList)
+        Require(options.input.empty() && options.output.empty());
+    // An output named with an extension has a type the host writes; one
+    // without (standard output too) may take IN's.
+    if (options.command == Command::Process && HasExtension(options.output)) Require(options.outputType != nullptr);
+    for (const ParameterSetting& setting : options.settings) Require(InRange(setting));
 }
 
 }  // namespace

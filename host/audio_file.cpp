@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "host/host_error.h"
 
@@ -38,27 +40,98 @@ SNDFILE* OpenOwningDescriptor(int fd, int mode, SF_INFO& info) { return sf_open_
 
 }  // namespace
 
-const FileType* FindFileType(std::string_view name) {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = Lower(c);
+    return lowered;
+}
+
+bool Writable(const FileType& type) {
+    SF_INFO probe{};
+    probe.channels = 2;
+    probe.samplerate = 48000;
+    probe.format = type.majorFormat | (type.subtype != 0 ? type.subtype : SF_FORMAT_PCM_16);
+    return sf_format_check(&probe) != 0;
+}
+
+bool HasExtension(const FileType& type, std::string_view extension) {
+    for (std::size_t start = 0; start < type.extensions.size();) {
+        const std::size_t end = std::min(type.extensions.find(' ', start), type.extensions.size());
+        if (type.extensions.substr(start, end - start) == extension) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string NameList(bool streamingOnly) {
+    std::vector<std::string_view> names;
     for (const FileType& type : kOutputFileTypes)
-        if (type.name == name) return &type;
+        if (Writable(type) && (type.streams || !streamingOnly)) names.push_back(type.name);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return list;
+}
+
+}  // namespace
+
+const FileType* FindFileType(std::string_view name) {
+    const std::string lowered = Lowered(name);
+    for (const FileType& type : kOutputFileTypes)
+        if (type.name == lowered && Writable(type)) return &type;
     return nullptr;
 }
 
-std::string FileTypeNames() {
-    std::string names;
-    for (std::size_t i = 0; i < kOutputFileTypes.size(); ++i) {
-        if (i > 0) names += i + 1 == kOutputFileTypes.size() ? " or " : ", ";
-        names += kOutputFileTypes[i].name;
-    }
-    return names;
+const FileType* FileTypeOfName(const std::string& path) {
+    const std::size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.' || dot + 1 == path.size()) return nullptr;
+    const std::string extension = Lowered(std::string_view(path).substr(dot + 1));
+    for (const FileType& type : kOutputFileTypes)
+        if (HasExtension(type, extension) && Writable(type)) return &type;
+    throw UsageError("cannot write ." + extension + " files (" + path + "); name the output ." + FileTypeNames() +
+                     ", or give --format");
 }
 
-SF_INFO OutputFormat(const SF_INFO& input, std::optional<int> majorFormat) {
-    const int type = majorFormat.value_or(input.format & SF_FORMAT_TYPEMASK);
-    SF_INFO output = WithFormat(input, type | (input.format & SF_FORMAT_SUBMASK));
-    if (!sf_format_check(&output)) output = WithFormat(input, type | SF_FORMAT_PCM_24);
+const FileType* FileTypeOfFormat(int format) {
+    for (const FileType& type : kOutputFileTypes) {
+        const bool sameSubtype = type.subtype == 0 || type.subtype == (format & SF_FORMAT_SUBMASK);
+        if (type.majorFormat == (format & SF_FORMAT_TYPEMASK) && sameSubtype) return &type;
+    }
+    return nullptr;
+}
+
+std::string FileTypeNames() { return NameList(false); }
+std::string StreamingFileTypeNames() { return NameList(true); }
+
+namespace {
+
+// libsndfile's format check passes a codec in a type that cannot hold it
+// (MP3 in WAV), and only the open fails.
+bool CodecOfAnotherType(int subtype, int major) {
+    return std::any_of(kOutputFileTypes.begin(), kOutputFileTypes.end(), [&](const FileType& type) {
+        return type.subtype == subtype && type.majorFormat != major;
+    });
+}
+
+int OutputSubtype(const SF_INFO& input, const FileType* type, int major) {
+    if (type != nullptr && type->subtype != 0) return type->subtype;
+    const int subtype = input.format & SF_FORMAT_SUBMASK;
+    return CodecOfAnotherType(subtype, major) ? SF_FORMAT_PCM_24 : subtype;
+}
+
+}  // namespace
+
+SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
+    const int major = type != nullptr ? type->majorFormat : input.format & SF_FORMAT_TYPEMASK;
+    const int subtype = OutputSubtype(input, type, major);
+    SF_INFO output = WithFormat(input, major | subtype);
+    if (!sf_format_check(&output)) output = WithFormat(input, major | SF_FORMAT_PCM_24);
     if (!sf_format_check(&output))
-        throw HostError("cannot write this audio as " + TypeName(type) + "; choose --format " + FileTypeNames());
+        throw HostError("cannot write this audio as " + TypeName(major) + "; choose --format " + FileTypeNames());
     return output;
 }
 
@@ -68,44 +141,119 @@ SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string name)
 namespace {
 
 // The sound library reads a file whose audio data ends before the length its
-// header gives as a shorter sound, and only notes the difference in its log,
-// on the line of the data chunk: "data : 529200 (should be 264578)". A
-// length of 2^32 - 1 is a streaming writer's "unknown", not a cut.
-bool DataChunkCutShort(SNDFILE* file) {
+// header gives as a shorter sound, announcing only the frames there are, and
+// notes the difference in its log on the line of the size field:
+// "data : 529200 (should be 264578)", "Data Size : ..." (AU), "riff : ..."
+// (W64). A size above what the file holds is a cut; one below is trailing
+// bytes, and 2^32 - 1 a streaming writer's "unknown".
+constexpr std::array<std::string_view, 6> kSizeFields{"data", "SSND", "Data Size", "riff", "RIFF", "FORM"};
+
+bool SizeLineShowsCut(std::string_view line) {
     constexpr unsigned long long kUnknownLength = 0xFFFFFFFFull;
+    constexpr std::string_view kShouldBe = "(should be ";
+    const std::size_t colon = line.find(" : ");
+    const std::size_t note = line.find(kShouldBe);
+    if (colon == std::string_view::npos || note == std::string_view::npos) return false;
+    const std::string_view name = line.substr(0, line.find_last_not_of(' ', colon) + 1);
+    if (std::find(kSizeFields.begin(), kSizeFields.end(), name) == kSizeFields.end()) return false;
+    const std::string text(line);
+    const unsigned long long given = std::strtoull(text.c_str() + colon + 3, nullptr, 10);
+    const unsigned long long held = std::strtoull(text.c_str() + note + kShouldBe.size(), nullptr, 10);
+    return given > held && given != kUnknownLength;
+}
+
+bool LogShowsDataCutShort(SNDFILE* file) {
     char log[16384] = {};
     sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
-    for (const char* line = log; *line != '\0';) {
-        const char* end = std::strchr(line, '\n');
-        const std::string_view text(line, end != nullptr ? size_t(end - line) : std::strlen(line));
-        const auto start = text.find_first_not_of(' ');
-        if (start != std::string_view::npos) {
-            const std::string_view chunk = text.substr(start);
-            const bool dataChunk = chunk.starts_with("data :") || chunk.starts_with("SSND :");
-            if (dataChunk && chunk.find("(should be") != std::string_view::npos &&
-                std::strtoull(line + start + 6, nullptr, 10) != kUnknownLength)
-                return true;
-        }
-        if (end == nullptr) break;
-        line = end + 1;
+    const std::string_view text(log);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos && SizeLineShowsCut(line.substr(first))) return true;
+        start = end + 1;
     }
     return false;
 }
 
 }  // namespace
 
+SoundFile SoundFile::OpenDescriptor(int fd, const std::string& name) {
+    SF_INFO info{};
+    SNDFILE* file = OpenOwningDescriptor(fd, SFM_READ, info);
+    if (file == nullptr) throw HostError("cannot read " + name + " as sound: " + sf_strerror(nullptr));
+    SoundFile sound(file, info, name);
+    sound.dataChunkCutShort_ = LogShowsDataCutShort(file);
+    return sound;
+}
+
+namespace {
+
+constexpr std::string_view kStandardStream = "-";
+
+bool Seekable(int fd) { return lseek(fd, 0, SEEK_CUR) >= 0; }
+
+// A temporary that no name reaches, removed by the system once closed.
+int UnnamedTemporary() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/tremolo-host-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) throw HostError("cannot make a temporary for standard input in " + path + ": " + std::strerror(errno));
+    unlink(path.c_str());
+    return fd;
+}
+
+void CopyAll(int from, int to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0) return;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = write(to, buffer + written, static_cast<std::size_t>(got - written));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) throw HostError(std::string("cannot keep standard input: ") + std::strerror(errno));
+            written += put;
+        }
+    }
+}
+
+int StandardInputCopy() {
+    if (Seekable(STDIN_FILENO)) {
+        const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
+        return own;
+    }
+    const int fd = UnnamedTemporary();
+    try {
+        CopyAll(STDIN_FILENO, fd);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+}  // namespace
+
 SoundFile SoundFile::OpenForReading(const std::string& path) {
+    if (path == kStandardStream) return OpenDescriptor(StandardInputCopy(), "standard input");
     // Opened here first so a missing or unreadable file gets the system's reason.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw HostError("cannot open " + path + ": " + std::strerror(errno));
-    SF_INFO info{};
-    SNDFILE* file = OpenOwningDescriptor(fd, SFM_READ, info);
-    if (file == nullptr) throw HostError("cannot read " + path + " as sound: " + sf_strerror(nullptr));
-    if (DataChunkCutShort(file)) {
-        sf_close(file);
-        throw HostError("cannot read " + path + ": the file is cut short, its audio ends before its header says");
-    }
-    return SoundFile(file, info, path);
+    return OpenDescriptor(fd, path);
+}
+
+std::optional<sf_count_t> SoundFile::AnnouncedFrames() const {
+    if (info_.frames < 0 || info_.frames == SF_COUNT_MAX) return std::nullopt;
+    return info_.frames;
+}
+
+bool SoundFile::CutShort(uint64_t framesRead) const {
+    const std::optional<sf_count_t> announced = AnnouncedFrames();
+    return dataChunkCutShort_ || (announced && framesRead < static_cast<uint64_t>(*announced));
 }
 
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::string_view kProgram = "tremolo-host";
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kStandardStream = "-";
 
 struct CommandRow {
     std::string_view name;  // one word, or a group's word and the command's
@@ -29,8 +31,11 @@ const std::vector<CommandRow>& Commands() {
          {{"IN", &Options::input}, {"OUT", &Options::output}},
          false,
          "apply the effect to IN, giving OUT"},
-        {"preset save", Command::PresetSave, {}, true, "write the defaults, or the --from preset, to a preset store"},
+        {"preset save", Command::PresetSave, {}, true,
+         "write the preset stored under the name (else the defaults), or the --from preset, with the --set changes"},
         {"preset show", Command::PresetShow, {}, false, "print a preset's values: key, stored integer, record's value"},
+        {"preset list", Command::PresetList, {{"STORE", &Options::input}}, false,
+         "print every preset in STORE (a .ini, .reg or .xml file) with its values"},
     };
     return commands;
 }
@@ -81,8 +86,13 @@ void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true
 void SetFormat(CommandLine& line, std::string_view name) {
     const FileType* type = FindFileType(name);
     if (type == nullptr) Refuse("--format takes " + FileTypeNames() + ", not '" + std::string(name) + "'");
-    line.options.outputMajorFormat = type->majorFormat;
+    line.options.outputType = type;
 }
+
+void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptShort = true; }
+void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
+void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
+void SetPlot(CommandLine& line, std::string_view path) { line.options.plotPath = path; }
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
     line.options.settings.push_back(ParseParameterSetting(keyAndValue));
@@ -202,7 +212,7 @@ const std::vector<OptionRow>& OptionTable() {
             {"--plugin",
              "",
              "PATH",
-             {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow},
+             {Command::Info, Command::Process, Command::PresetSave, Command::PresetShow, Command::PresetList},
              "the plug-in (default: libtremolo.so beside this program, else the installed one)",
              SetPlugin},
             {"--block",
@@ -216,8 +226,20 @@ const std::vector<OptionRow>& OptionTable() {
              "",
              "TYPE",
              {Command::Process},
-             "output file type: " + FileTypeNames() + " (default: IN's)",
+             "output file type, in any case: " + FileTypeNames() + " (default: OUT's extension, else IN's type)",
              SetFormat},
+            {"--accept-short",
+             "",
+             "",
+             {Command::Process},
+             "process an IN that holds fewer frames than its header announces, with a warning",
+             SetAcceptShort},
+            {"--plot",
+             "",
+             "FILE.png",
+             {Command::Process},
+             "draw each channel's input and output envelope and the oscillator's gain",
+             SetPlot},
             {"--dry-run",
              "",
              "",
@@ -226,8 +248,13 @@ const std::vector<OptionRow>& OptionTable() {
              SetDryRun},
         };
         AddStoreOptions(table);
+        table.push_back({"--from-defaults", "", "", {Command::PresetSave},
+                         "save: start from the defaults, not from the preset stored under the name", SetFromDefaults});
         table.push_back({"--set", "", "KEY=VALUE", StoreRoles().front().commands,
                          "change one value (repeatable; see below)", AddSetting});
+        table.push_back({"--quiet", "-q", "", {Command::Info, Command::Process, Command::PresetSave,
+                                              Command::PresetShow, Command::PresetList},
+                         "no progress line and no warnings; errors are still reported", SetQuiet});
         table.push_back({"--help", "-h", "", {}, "print this help", nullptr});
         table.push_back({"--version", "", "", {}, "print the program's version", nullptr, Command::Version});
         return table;
@@ -357,13 +384,26 @@ std::string OptionLabel(const OptionRow& option) {
     return label;
 }
 
+// Each parameter's key, range and unit, then its label and what it does.
+std::string ParameterHelp() {
+    constexpr std::size_t kKeyColumn = 10;
+    std::string text;
+    for (const ParameterInfo& parameter : Parameters())
+        text += "  " + Padded(parameter.key, kKeyColumn) + RangeText(parameter) + "  " + parameter.label + "\n  " +
+                std::string(kKeyColumn, ' ') + parameter.description + "\n";
+    return text;
+}
+
 }  // namespace
 
 Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     std::vector<std::string_view> words;  // the command, then its operands
     std::vector<GivenOption> given;
+    bool optionsEnded = false;  // after "--" every argument is a word, so a file may be named "-x"
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (LooksLikeOption(arguments[i]))
+        if (!optionsEnded && arguments[i] == kEndOfOptions)
+            optionsEnded = true;
+        else if (!optionsEnded && LooksLikeOption(arguments[i]))
             given.push_back(ReadOption(arguments, i));
         else
             words.push_back(arguments[i]);
@@ -390,6 +430,12 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
     if (command.needsPresetStore && !line.options.preset)
         Refuse(std::string(command.name) + " needs one of " + StoreOptionList(StoreRoles().front()));
+    if (line.options.fromDefaults && line.options.source)
+        Refuse("--from-defaults and " + StoreOptionList(StoreRoles().back()) + " name two sources; give one");
+    if (line.options.dryRun && !line.options.plotPath.empty())
+        Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
+    if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
+        line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
 }
 
@@ -403,23 +449,36 @@ std::string UsageText() {
     for (const OptionRow& option : OptionTable())
         text += "  " + Padded(OptionLabel(option), kColumn) + option.help + "\n";
     text +=
-        "\nIN may be WAV, FLAC or AIFF, mono or stereo. OUT keeps IN's file type and sample\n"
-        "format; with --format, a sample format the new type cannot hold becomes 24-bit\n"
-        "PCM (float WAV to FLAC, for one). Integer outputs clip at full scale.\n"
+        "\nIN is any sound file libsndfile reads (WAV, W64, AIFF, AU, FLAC, Ogg Vorbis,\n"
+        "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
+        "announces is refused. OUT's type comes from --format, else from its extension,\n"
+        "else it is IN's; OUT keeps IN's sample format where the type holds it, else\n"
+        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
+        "\n- as IN reads standard input (kept in a temporary first when it is a pipe, so\n"
+        "any type works); - as OUT writes standard output, where a pipe takes only the\n"
+        "types written without seeking back: " +
+        StreamingFileTypeNames() +
+        ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"
-        "else they are the plug-in's defaults. A preset file that is read must exist; a\n"
-        "section, key or element it lacks gives the defaults. preset save writes to the\n"
+        "else they are the plug-in's defaults. The file read must exist and hold the\n"
+        "section, key or element named (a value it lacks is the default); when it does\n"
+        "not, the run fails and names what the file holds. preset save writes to the\n"
         "store named, making the file and the element when missing; registry and XML\n"
         "files are rewritten through a temporary and keep all else they hold, XML\n"
-        "comments included. The values it writes are the defaults, or those of the\n"
-        "preset named by --from-preset, --from-registry or --from-xml.\n"
+        "comments included. It starts from the preset already stored under the name\n"
+        "(the defaults for a new one, or with --from-defaults), or from the preset named\n"
+        "by --from-preset, --from-registry or --from-xml, and applies the --set values.\n"
+        "preset list prints every section of an INI file, every key with values of a\n"
+        "registry file, every element with parameter children of an XML file.\n"
         "\nXML elements are named from the root down: presets/preset is the first <preset>\n"
         "in <presets>, presets/preset[2] the second, presets/preset[@name=Deep] the first\n"
         "whose attribute name is Deep.\n"
         "\n--set KEY=VALUE changes one value for this run (the last one given counts), in\n"
-        "the record's units. Keys match in any case. Kept as hundredths (truncated):\n  " +
-        ParameterKeyList(StoredForm::Hundredths) + "\nKept as whole numbers:\n  " + ParameterKeyList(StoredForm::Flag) +
-        "\n\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
+        "the record's units and within the parameter's range; keys match in any case.\n"
+        "Shares and rates are kept as hundredths (truncated), switches as 0 or 1.\n"
+        "\nparameters:\n" +
+        ParameterHelp() +
+        "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
     return text;
 }

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/audio_file.h"
 #include "host/preset_parameters.h"
 #include "host/preset_store.h"
 
-enum class Command { Help, Version, Info, Process, PresetSave, PresetShow };
+enum class Command { Help, Version, Info, Process, PresetSave, PresetShow, PresetList };
 
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;
@@ -23,13 +24,20 @@ struct Options {
     std::string output;
     std::string pluginPath;  // empty: the library beside the program
     uint32_t blockFrames = kDefaultBlockFrames;
-    std::optional<int> outputMajorFormat;  // libsndfile's; empty: the input's
+    // --format, else OUT's extension; null: the input's type.
+    const FileType* outputType = nullptr;
     // process and preset show read the preset here, preset save writes it.
     std::optional<PresetStore> preset;
     // preset save: where the values come from; empty: the defaults.
     std::optional<PresetStore> source;
+    // preset save without a --from store: start from the defaults rather
+    // than from the preset already stored under the name.
+    bool fromDefaults = false;
     std::vector<ParameterSetting> settings;  // --set, in the order given
     bool dryRun = false;                     // process: IN copied to OUT without the plug-in
+    bool acceptShort = false;                // process: an input shorter than announced, with a warning
+    bool quiet = false;                      // no progress line and no warnings
+    std::string plotPath;                    // process: the picture of the envelopes; empty: none
 };
 
 // The arguments after the program name. Throws UsageError on anything it

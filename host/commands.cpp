@@ -1,14 +1,20 @@
 #include "host/commands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "host/audio_file.h"
 #include "host/effect_record.h"
 #include "host/effect_stream.h"
+#include "host/envelope_plot.h"
 #include "host/host_error.h"
+#include "host/host_messages.h"
 #include "host/plugin_library.h"
 #include "host/preset_store.h"
 #include "host/progress_bar.h"
@@ -49,37 +55,157 @@ EffectRecord PresetRecord(const PluginEntryPoints& plugin, const std::optional<P
     return WithSettings(plugin, RecordFromPreset(plugin, store), settings);
 }
 
-// The whole input through the effect, or without it for a dry run.
-void RunThrough(const Options& options, SoundFile& input, PullLoop& loop, ProgressBar& progress) {
+void Warn(const Options& options, const std::string& message) {
+    if (!options.quiet) std::fprintf(HostMessages(), "tremolo-host: warning: %s\n", message.c_str());
+}
+
+// Reading on past the end would give a shorter sound that nobody asked for.
+void CheckComplete(const Options& options, const SoundFile& input, uint64_t framesRead) {
+    if (!input.CutShort(framesRead)) return;
+    const std::optional<sf_count_t> announced = input.AnnouncedFrames();
+    const std::string what = input.name() + " holds " + std::to_string(framesRead) + " of the " +
+                             (announced ? std::to_string(*announced) + " " : "") + "frames its header announces";
+    if (!options.acceptShort)
+        throw HostError(what + "; it is cut short (--accept-short processes what is there)");
+    Warn(options, what + "; processed what is there");
+}
+
+// A header that already says the data ends early is refused before any work.
+void RefuseCutHeader(const Options& options, const SoundFile& input) {
+    if (input.DataChunkCutShort() && !options.acceptShort)
+        throw HostError("cannot read " + input.name() +
+                        ": the file is cut short, its audio ends before its header says (--accept-short processes "
+                        "what is there)");
+}
+
+constexpr double kPlotWindowSeconds = 0.01;  // follows the swing of rates up to a few tens of Hz
+
+struct Meters {
+    EnvelopeMeter input, output;
+};
+
+int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (Parameters()[i].key == key) return stored[i];
+    throw HostError("the parameter table has no " + std::string(key));
+}
+
+std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+    std::string title = options.input == "-" ? "standard input" : options.input;
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        title += (i == 0 ? ": " : ", ") + std::string(Parameters()[i].key) + " " +
+                 ReadableValueText(Parameters()[i], stored[i]);
+    return title;
+}
+
+std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
+    const double dry =
+        StoredValue(stored, "DisMain") != 0 ? 0.0 : static_cast<uint32_t>(StoredValue(stored, "DryOut")) / 100.0;
+    std::vector<OscillatorGain> gains;
+    for (const auto& [rate, volume] : {std::pair{"LFrec", "VolL"}, std::pair{"RFrec", "VolR"}})
+        gains.push_back({static_cast<uint32_t>(StoredValue(stored, rate)) / 100.0,
+                         static_cast<uint32_t>(StoredValue(stored, volume)) / 100.0, dry});
+    gains.resize(static_cast<std::size_t>(channels));
+    return gains;
+}
+
+void WritePlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
+               const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames, meters.input.Rms(),
+                        meters.output.Rms(), meters.input.windowFrames(), Gains(stored, input.channels())};
+    ReplaceFileContents(options.plotPath, EnvelopePlotPng(data));
+}
+
+// The whole input through the effect, or without it for a dry run; the
+// picture afterwards when one is asked for.
+void RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
+    PullLoop loop(input, output, options.blockFrames, !options.dryRun);
+    ProgressBar progress(input.info().frames, input.info().samplerate, !options.quiet);
     if (options.dryRun) {
         loop.Run(nullptr, progress);
+        CheckComplete(options, input, loop.FramesRead());
         return;
     }
+    const auto window =
+        std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
+    Meters meters{{static_cast<std::size_t>(input.channels()), window},
+                  {static_cast<std::size_t>(input.channels()), window}};
+    if (!options.plotPath.empty()) loop.Measure(meters.input, meters.output);
     const PluginLibrary plugin(PluginPath(options));
-    EffectStream effect(plugin.entry(), PresetRecord(plugin.entry(), options.preset, options.settings),
-                        static_cast<uint16_t>(input.channels()), static_cast<uint32_t>(input.info().samplerate),
-                        &PullLoop::CallBack, &loop);
-    loop.Run(&effect, progress);
+    EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
+    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
+    if (!options.plotPath.empty()) stored = StoredValues(plugin.entry(), *record);
+    {
+        EffectStream effect(plugin.entry(), std::move(record), static_cast<uint16_t>(input.channels()),
+                            static_cast<uint32_t>(input.info().samplerate), &PullLoop::CallBack, &loop);
+        loop.Run(&effect, progress);
+    }
+    CheckComplete(options, input, loop.FramesRead());
+    if (stored) WritePlot(options, input, meters, loop.FramesRead(), *stored);
+}
+
+bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
+
+void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format) {
+    const FileType* type = FileTypeOfFormat(format.format);
+    if (IsPipe(STDOUT_FILENO) && (type == nullptr || !type->streams))
+        throw HostError("cannot write " + std::string(type != nullptr ? type->name : "this file type") +
+                        " to a pipe, which cannot seek back to its header; choose --format " +
+                        StreamingFileTypeNames());
+    SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
+    RunThrough(options, input, output);
+    output.Close();
 }
 
 void ProcessFile(const Options& options) {
+    // The MP3 decoder prints its notes from the open on; other decoders
+    // print nothing, and the rest of the run keeps standard error as it is.
+    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
     SoundFile input = SoundFile::OpenForReading(options.input);
-    RequireMonoOrStereo(input, options.input);
-    RefuseSameFile(options.input, options.output);
-    const SF_INFO outputFormat = OutputFormat(input.info(), options.outputMajorFormat);
+    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
+    RequireMonoOrStereo(input, input.name());
+    RefuseCutHeader(options, input);
+    const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
+    if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat);
+    if (options.input != "-") RefuseSameFile(options.input, options.output);
     StagedOutput staged(options.output);
     SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
-    PullLoop loop(input, output, options.blockFrames, !options.dryRun);
-    ProgressBar progress(input.info().frames, input.info().samplerate);
-    RunThrough(options, input, loop, progress);
+    RunThrough(options, input, output);
     output.Close();
     staged.Commit();
 }
 
+// --set edits what is stored under the name; a new preset, or one saved
+// with --from-defaults, starts from the defaults.
+std::optional<PresetStore> SaveSource(const Options& options) {
+    if (options.source) return options.source;
+    if (options.fromDefaults || !PresetExists(*options.preset)) return std::nullopt;
+    return options.preset;
+}
+
 void WritePreset(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
-    const EffectRecord record = PresetRecord(plugin.entry(), options.source, options.settings);
+    const EffectRecord record = PresetRecord(plugin.entry(), SaveSource(options), options.settings);
     SaveRecordAsPreset(plugin.entry(), *options.preset, *record);
+}
+
+using TextTable = std::vector<std::vector<std::string>>;
+
+// Columns as wide as their widest cell, two blanks apart; the first row is
+// the header.
+void PrintTable(const TextTable& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), row.size()));
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? row[c] + std::string(widths[c] - row[c].size() + 2, ' ') : row[c];
+        std::cout << line << "\n";
+    }
 }
 
 // Read back as the plug-in saves them, never from the record's memory.
@@ -87,13 +213,27 @@ void ShowPreset(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
     const EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
     const auto stored = StoredValues(plugin.entry(), *record);
-    for (std::size_t i = 0; i < kPresetParameters.size(); ++i) {
-        const PresetParameter& parameter = kPresetParameters[i];
-        char line[96];
-        std::snprintf(line, sizeof line, "%-8s %11d  %s\n", std::string(parameter.key).c_str(), stored[i],
-                      RecordValueText(parameter, stored[i]).c_str());
-        std::cout << line;
+    TextTable rows{{"key", "stored", "value", "reads", "label"}};
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const ParameterInfo& parameter = Parameters()[i];
+        rows.push_back({parameter.key, std::to_string(stored[i]), RecordValueText(parameter, stored[i]),
+                        ReadableValueText(parameter, stored[i]), parameter.label});
     }
+    PrintTable(rows);
+}
+
+void ListPresets(const Options& options) {
+    const PluginLibrary plugin(PluginPath(options));
+    TextTable rows{{"preset"}};
+    for (const ParameterInfo& parameter : Parameters()) rows.front().push_back(parameter.key);
+    for (const ListedPreset& preset : PresetsInFile(options.input)) {
+        const EffectRecord record = RecordFromPreset(plugin.entry(), preset.store);
+        const auto stored = StoredValues(plugin.entry(), *record);
+        rows.push_back({preset.name});
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            rows.back().push_back(ReadableValueText(Parameters()[i], stored[i]));
+    }
+    PrintTable(rows);
 }
 
 }  // namespace
@@ -117,6 +257,9 @@ void RunCommand(const Options& options) {
             break;
         case Command::PresetShow:
             ShowPreset(options);
+            break;
+        case Command::PresetList:
+            ListPresets(options);
             break;
     }
     std::cout.flush();

@@ -42,13 +42,13 @@ EffectRecord WithSettings(const PluginEntryPoints& plugin, EffectRecord record,
     return RecordFromTree(plugin, *tree);
 }
 
-std::array<int32_t, kPresetParameters.size()> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record) {
+std::array<int32_t, TREMOLO_PARAMETER_COUNT> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record) {
     const XmlTree tree = SavedTree(plugin, record);
-    std::array<int32_t, kPresetParameters.size()> stored{};
-    for (std::size_t i = 0; i < kPresetParameters.size(); ++i)
-        if (!tree->GetValueInt(ChildName(kPresetParameters[i]), &stored[i]))
-            throw HostError("the plug-in saved no " + std::string(kPresetParameters[i].key));
+    std::array<int32_t, TREMOLO_PARAMETER_COUNT> stored{};
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        if (!tree->GetValueInt(ChildName(Parameters()[i]), &stored[i]))
+            throw HostError("the plug-in saved no " + std::string(Parameters()[i].key));
     return stored;
 }
 
-WideString ChildName(const PresetParameter& parameter) { return WideString(Utf16FromUtf8(parameter.key)); }
+WideString ChildName(const ParameterInfo& parameter) { return WideString(Utf16FromUtf8(parameter.key)); }

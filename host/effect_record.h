@@ -45,7 +45,7 @@ EffectRecord WithSettings(const PluginEntryPoints& plugin, EffectRecord record,
 
 // The stored form of each value, in table order, as SavedTree holds it.
 // Throws HostError when the plug-in left one out.
-std::array<int32_t, kPresetParameters.size()> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record);
+std::array<int32_t, TREMOLO_PARAMETER_COUNT> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record);
 
 // A key of the parameter table as the tree names its child.
-WideString ChildName(const PresetParameter& parameter);
+WideString ChildName(const ParameterInfo& parameter);

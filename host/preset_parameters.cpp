@@ -2,17 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "base/ascii_case.h"
 #include "host/host_error.h"
 
 namespace {
 
-// A stored value may be written as either reading of its 32 bits.
-bool Fits32Bits(double stored) { return stored >= INT32_MIN && stored <= UINT32_MAX; }
-
-const PresetParameter* FindParameter(std::string_view key) {
-    for (const PresetParameter& parameter : kPresetParameters)
+const ParameterInfo* FindParameter(std::string_view key) {
+    for (const ParameterInfo& parameter : Parameters())
         if (SameIgnoringAsciiCase(parameter.key, key)) return &parameter;
     return nullptr;
 }
@@ -25,14 +23,15 @@ std::optional<double> Number(std::string_view text) {
     return number;
 }
 
-// The stored form as a whole number (hundredths truncated toward zero), or
-// nothing when the text is no number of the parameter's kind.
-std::optional<double> StoredNumber(const PresetParameter& parameter, std::string_view text) {
-    const std::optional<double> value = Number(text);
-    if (!value) return std::nullopt;
-    if (parameter.form == StoredForm::Hundredths) return std::trunc(*value * 100.0);
-    if (std::trunc(*value) != *value) return std::nullopt;
-    return value;
+std::string Shortest(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+bool InRange(const ParameterInfo& parameter, double value) {
+    const TremoloKindInfo& kind = KindOf(parameter);
+    if (!KeptAsHundredths(parameter)) return value == kind.minimum || value == kind.maximum;
+    return value >= kind.minimum && value <= kind.maximum;
 }
 
 [[noreturn]] void Refuse(const std::string& what) { throw UsageError("--set " + what); }
@@ -43,32 +42,40 @@ ParameterSetting ParseParameterSetting(std::string_view keyAndValue) {
     const std::size_t equals = keyAndValue.find('=');
     if (equals == std::string_view::npos) Refuse("takes KEY=VALUE, not '" + std::string(keyAndValue) + "'");
     const std::string_view key = keyAndValue.substr(0, equals);
-    const std::string_view value = keyAndValue.substr(equals + 1);
-    const PresetParameter* parameter = FindParameter(key);
+    const std::string_view text = keyAndValue.substr(equals + 1);
+    const ParameterInfo* parameter = FindParameter(key);
     if (parameter == nullptr)
         Refuse("knows no parameter '" + std::string(key) + "'; the keys are " + ParameterKeyList());
-    const std::optional<double> stored = StoredNumber(*parameter, value);
-    const std::string what = parameter->form == StoredForm::Hundredths ? "a number" : "a whole number";
-    if (!stored) Refuse(std::string(parameter->key) + " takes " + what + ", not '" + std::string(value) + "'");
-    if (!Fits32Bits(*stored))
-        Refuse(std::string(parameter->key) + "=" + std::string(value) + " does not fit the 32 bits a preset stores");
-    const auto bits = static_cast<uint32_t>(static_cast<int64_t>(*stored));
-    return {parameter, static_cast<int32_t>(bits)};
+    const std::optional<double> value = Number(text);
+    if (!value || !InRange(*parameter, *value))
+        Refuse(std::string(parameter->key) + " takes " + RangeText(*parameter) + ", not '" + std::string(text) + "'");
+    const double stored = KeptAsHundredths(*parameter) ? std::trunc(*value * 100.0) : *value;
+    return {parameter, static_cast<int32_t>(stored)};
 }
 
-std::string RecordValueText(const PresetParameter& parameter, int32_t stored) {
-    if (parameter.form == StoredForm::Flag) return std::to_string(stored);
-    char text[32];
-    const double value = static_cast<uint32_t>(stored) / 100.0;
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+std::string RecordValueText(const ParameterInfo& parameter, int32_t stored) {
+    if (!KeptAsHundredths(parameter)) return std::to_string(stored);
+    return Shortest(static_cast<uint32_t>(stored) / 100.0);
 }
 
-std::string ParameterKeyList(std::optional<StoredForm> only) {
+std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored) {
+    if (!KeptAsHundredths(parameter)) return stored == 0 ? "off" : stored == 1 ? "on" : std::to_string(stored);
+    const TremoloKindInfo& kind = KindOf(parameter);
+    return Shortest(static_cast<uint32_t>(stored) / 100.0 * kind.unitScale) + " " + kind.unit;
+}
+
+std::string RangeText(const ParameterInfo& parameter) {
+    const TremoloKindInfo& kind = KindOf(parameter);
+    const std::string bounds = Shortest(kind.minimum) + (KeptAsHundredths(parameter) ? " to " : " or ") +
+                               Shortest(kind.maximum);
+    if (!KeptAsHundredths(parameter)) return bounds;
+    if (kind.unitScale == 1.0) return bounds + " " + kind.unit;
+    return bounds + " (" + Shortest(kind.minimum * kind.unitScale) + " to " + Shortest(kind.maximum * kind.unitScale) +
+           " " + kind.unit + ")";
+}
+
+std::string ParameterKeyList() {
     std::string keys;
-    for (const PresetParameter& parameter : kPresetParameters) {
-        if (only && parameter.form != *only) continue;
-        if (!keys.empty()) keys += ", ";
-        keys += parameter.key;
-    }
+    for (const ParameterInfo& parameter : Parameters()) keys += (keys.empty() ? "" : ", ") + std::string(parameter.key);
     return keys;
 }

@@ -1,49 +1,43 @@
-// The nine values of a preset as the host contract lays them out: in this
-// order, each kept as a 32-bit integer, the first five in hundredths of the
-// record's value and the four flags as their own bits.
+// The host's view of the published parameter table: --set parsed and
+// checked against each kind's range, and the words the usage text and
+// preset show print for a parameter.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-enum class StoredForm { Hundredths, Flag };
+#include "plugin/tremolo_parameters.h"
 
-struct PresetParameter {
-    std::string_view key;
-    StoredForm form;
-};
+using ParameterInfo = TremoloParameterInfo;
 
-inline constexpr std::array<PresetParameter, 9> kPresetParameters{{
-    {"DryOut", StoredForm::Hundredths},
-    {"VolL", StoredForm::Hundredths},
-    {"VolR", StoredForm::Hundredths},
-    {"LFrec", StoredForm::Hundredths},
-    {"RFrec", StoredForm::Hundredths},
-    {"InvertL", StoredForm::Flag},
-    {"InvertR", StoredForm::Flag},
-    {"DisMain", StoredForm::Flag},
-    {"LockCh", StoredForm::Flag},
-}};
+inline std::span<const ParameterInfo> Parameters() { return TremoloParameters; }
+inline const TremoloKindInfo& KindOf(const ParameterInfo& parameter) { return TremoloKinds[parameter.kind]; }
+inline bool KeptAsHundredths(const ParameterInfo& parameter) {
+    return KindOf(parameter).storedForm == TREMOLO_STORED_HUNDREDTHS;
+}
 
 // One --set KEY=VALUE: the parameter and the 32 bits a preset keeps for it.
 struct ParameterSetting {
-    const PresetParameter* parameter;
+    const ParameterInfo* parameter;
     int32_t stored;
 };
 
-// KEY in any case; VALUE in the record's units. Throws UsageError for an
-// unknown key, a value that is no number (for a flag: no whole number), and
-// one whose stored form has no 32-bit pattern.
+// KEY in any case; VALUE in the record's units and within the kind's range.
+// Throws UsageError naming the known keys or the range.
 ParameterSetting ParseParameterSetting(std::string_view keyAndValue);
 
 // What the record holds for the stored bits: hundredths read unsigned and
 // divided by 100 (printed in the fewest digits that give back the double),
 // a flag as its signed integer.
-std::string RecordValueText(const PresetParameter& parameter, int32_t stored);
+std::string RecordValueText(const ParameterInfo& parameter, int32_t stored);
 
-// "DryOut, VolL, ... LockCh", for messages and the usage text: every key,
-// or those of one form.
-std::string ParameterKeyList(std::optional<StoredForm> only = std::nullopt);
+// The value as a person reads it: "80 %", "9 Hz", "on".
+std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored);
+
+// "0 to 1 (0 to 100 %)", "0.1 to 100 Hz", "0 or 1": the range --set takes.
+std::string RangeText(const ParameterInfo& parameter);
+
+// "DryOut, VolL, ... LockCh", for messages.
+std::string ParameterKeyList();

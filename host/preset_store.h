@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "host/effect_record.h"
 #include "host/node_path.h"
@@ -30,9 +31,23 @@ struct XmlPreset {
 using PresetStore = std::variant<IniPreset, RegistryPreset, XmlPreset>;
 
 // The record the preset gives; the plug-in's defaults without a store. The
-// store's file must exist; a section, key or element it lacks gives the
-// defaults, as a missing value does. Throws HostError.
+// store's file must exist and hold the section, key or element named (a
+// value it lacks is the default). Throws HostError, naming the presets the
+// file holds when it lacks the one named.
 EffectRecord RecordFromPreset(const PluginEntryPoints& plugin, const std::optional<PresetStore>& store);
+
+// The store's file exists and holds the preset. Throws HostError for a file
+// that cannot be read as the store's kind.
+bool PresetExists(const PresetStore& store);
+
+// Every preset of a preset file, its kind told by its extension (.ini, .reg
+// or .xml, in any case), each as the store that reads it. Throws UsageError
+// for another extension, HostError when the file cannot be read.
+struct ListedPreset {
+    std::string name;  // the section, key or element path
+    PresetStore store;
+};
+std::vector<ListedPreset> PresetsInFile(const std::string& path);
 
 // Saves the record's parameters as the store's preset, making the file when
 // there is none. Throws HostError when it cannot; the file is then as it was.

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+
+#include "host/host_messages.h"
 
 namespace {
 
@@ -13,16 +16,19 @@ constexpr int64_t kMinimumSeconds = 5;
 constexpr std::size_t kBarWidth = 40;
 
 bool WorthShowing(int64_t totalFrames, int sampleRate) {
-    return isatty(STDERR_FILENO) == 1 && totalFrames > kMinimumSeconds * sampleRate;
+    return isatty(fileno(HostMessages())) == 1 && totalFrames > kMinimumSeconds * sampleRate;
 }
 
 }  // namespace
 
-ProgressBar::ProgressBar(int64_t totalFrames, int sampleRate)
-    : shown_(WorthShowing(totalFrames, sampleRate)), total_(static_cast<uint64_t>(std::max<int64_t>(totalFrames, 1))) {}
+ProgressBar::ProgressBar(int64_t totalFrames, int sampleRate, bool wanted)
+    : shown_(wanted && WorthShowing(totalFrames, sampleRate)),
+      total_(static_cast<uint64_t>(std::max<int64_t>(totalFrames, 1))),
+      sampleRate_(std::max(sampleRate, 1)),
+      started_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
-    if (drawnPercent_ >= 0) std::fputc('\n', stderr);
+    if (drawnPercent_ >= 0) std::fputc('\n', HostMessages());
 }
 
 void ProgressBar::Advance(uint64_t frames) {
@@ -35,9 +41,20 @@ void ProgressBar::Advance(uint64_t frames) {
     drawnPercent_ = percent;
 }
 
+// Speed as seconds of sound per second of wall time, and the time left at
+// that speed; both wait for a first measurable stretch.
+std::string ProgressBar::SpeedText() const {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (elapsed <= 0 || done_ == 0) return "";
+    const double speed = double(done_) / sampleRate_ / elapsed;
+    const auto secondsLeft = static_cast<long>(double(total_ - std::min(done_, total_)) / sampleRate_ / speed + 0.5);
+    char text[64];
+    std::snprintf(text, sizeof text, "  %.1fx real time, %ld:%02ld left", speed, secondsLeft / 60, secondsLeft % 60);
+    return text;
+}
+
 void ProgressBar::Draw(int percent) const {
     const std::size_t filled = static_cast<std::size_t>(percent) * kBarWidth / 100;
     const std::string bar = std::string(filled, '#') + std::string(kBarWidth - filled, '.');
-    std::fprintf(stderr, "\rprocessing [%s] %3d%%", bar.c_str(), percent);
-    std::fflush(stderr);
+    std::fprintf(HostMessages(), "\rprocessing [%s] %3d%%%s\033[K", bar.c_str(), percent, SpeedText().c_str());
 }

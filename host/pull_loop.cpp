@@ -85,15 +85,29 @@ float* PullLoop::FileFrames(Slot& slot) {
     return channels_ == 1 ? slot.block.channels()[0] : slot.interleaved.data();
 }
 
+// The plug-in is only ever handed whole blocks: a shorter last one would
+// start its oscillator afresh. The silence after the input is processed but
+// never written.
+void PullLoop::PadToWholeBlocks(Slot& slot) const noexcept {
+    const std::size_t padded = (slot.inputFrames + blockFrames_ - 1) / blockFrames_ * blockFrames_;
+    for (std::size_t c = 0; c < channels_; ++c)
+        std::fill(slot.block.channels()[c] + slot.inputFrames, slot.block.channels()[c] + padded, 0.0f);
+    slot.frames = padded;
+}
+
 // Each slot but the last is full; the last may be empty.
 void PullLoop::ReadAll() noexcept {
     while (progress_.Await(StageProgress::kRead)) {
         Slot& slot = *slots_[progress_.Slot(StageProgress::kRead)];
         const sf_count_t read = input_.ReadFrames(FileFrames(slot), static_cast<sf_count_t>(slotFrames_));
-        slot.frames = static_cast<std::size_t>(read > 0 ? read : 0);
-        slot.last = slot.frames < slotFrames_;
+        slot.inputFrames = static_cast<std::size_t>(read > 0 ? read : 0);
+        slot.frames = slot.inputFrames;
+        slot.last = slot.inputFrames < slotFrames_;
+        framesRead_ += slot.inputFrames;
         if (channels_ == 2 && processing_)
             SplitStereo(slot.interleaved.data(), slot.block.channels()[0], slot.block.channels()[1], slot.frames);
+        if (processing_ && inputMeter_ != nullptr) inputMeter_->Add(slot.block.channels(), slot.inputFrames);
+        if (processing_) PadToWholeBlocks(slot);
         const bool last = slot.last;
         progress_.Pass(StageProgress::kRead);
         if (last) return;
@@ -104,6 +118,7 @@ void PullLoop::WriteAll() noexcept {
     try {
         while (progress_.Await(StageProgress::kWrite)) {
             Slot& slot = *slots_[progress_.Slot(StageProgress::kWrite)];
+            if (processing_ && outputMeter_ != nullptr) outputMeter_->Add(slot.block.channels(), slot.frames);
             if (channels_ == 2 && processing_)
                 JoinStereo(slot.block.channels()[0], slot.block.channels()[1], slot.interleaved.data(), slot.frames);
             output_.WriteFrames(FileFrames(slot), static_cast<sf_count_t>(slot.frames));
@@ -140,7 +155,7 @@ bool PullLoop::Process(EffectStream& effect, Slot& slot) {
     current_ = &slot;
     delivered_ = 0;
     std::size_t processed = 0;
-    for (std::size_t offset = 0; offset < slotFrames_; offset += blockFrames_) {
+    for (std::size_t offset = 0; offset < slot.frames; offset += blockFrames_) {
         const uint32_t produced = effect.Process(slot.block.Window(offset, blockFrames_));
         if (produced > blockFrames_)
             throw HostError("the plug-in claimed " + std::to_string(produced) + " frames for a block of " +
@@ -149,8 +164,8 @@ bool PullLoop::Process(EffectStream& effect, Slot& slot) {
         if (produced < blockFrames_) break;
     }
     current_ = nullptr;
-    slot.frames = processed;
-    slot.last = processed < slotFrames_;
+    slot.last = slot.last || processed < slot.frames;
+    slot.frames = std::min(processed, slot.inputFrames);
     return !slot.last;
 }
 

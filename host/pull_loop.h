@@ -17,6 +17,7 @@
 #include "host/audio_file.h"
 #include "host/channel_block.h"
 #include "host/effect_stream.h"
+#include "host/envelope_plot.h"
 #include "host/progress_bar.h"
 
 // How far each stage has come round a fixed ring of slots, and the waits
@@ -69,16 +70,28 @@ public:
     // the block holds.
     void Run(EffectStream* effect, ProgressBar& progress);
 
+    // Each block's input and output also go to the meters (not in a copy-only
+    // run); they must outlive Run.
+    void Measure(EnvelopeMeter& input, EnvelopeMeter& output) {
+        inputMeter_ = &input;
+        outputMeter_ = &output;
+    }
+
+    // The frames the input gave, all of which reach the output.
+    uint64_t FramesRead() const { return framesRead_; }
+
 private:
     struct Slot {
         Slot(std::size_t channels, std::size_t frames);
         ChannelBlock block;
         std::vector<float> interleaved;  // stereo: the file's frames
-        std::size_t frames = 0;          // read, then processed
+        std::size_t inputFrames = 0;     // read from the file
+        std::size_t frames = 0;          // to process: read, padded to whole blocks; then to write
         bool last = false;
     };
 
     void ReadAll() noexcept;
+    void PadToWholeBlocks(Slot& slot) const noexcept;
     void WriteAll() noexcept;
     void ProcessAll(EffectStream* effect, ProgressBar& progress);
     // The slot's frames through the effect; false where the stream ended.
@@ -94,4 +107,7 @@ private:
     StageProgress progress_;
     Slot* current_ = nullptr;  // being processed
     std::size_t delivered_ = 0;
+    uint64_t framesRead_ = 0;
+    EnvelopeMeter* inputMeter_ = nullptr;
+    EnvelopeMeter* outputMeter_ = nullptr;  // by the reader only, looked at once it has finished
 };

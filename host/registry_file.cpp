@@ -1,5 +1,6 @@
 #include "host/registry_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/ascii_case.h"
@@ -124,4 +125,32 @@ std::string ImportedRegistry::Export() const {
         if (exported.body != EmptyRootBody(root)) sections += exported.body;
     }
     return "\xFF\xFE" + ToUtf16Le(header + sections);
+}
+
+bool ImportedRegistry::HasKey(const RegistryKeyPath& key) const {
+    HKEY opened = nullptr;
+    if (TremoloRegOpenKey(key.root, key.subkey.c_str(), TREMOLO_KEY_READ, &opened) != TREMOLO_REG_SUCCESS) return false;
+    TremoloRegCloseKey(opened);
+    return true;
+}
+
+// A header line "[path]" names the key; a line after it that starts with a
+// quote is one of its values.
+std::vector<std::string> ImportedRegistry::KeysWithValues() const {
+    std::vector<std::string> keys;
+    for (const RootKey& root : RootKeys()) {
+        const std::u16string body = ExportKey(root.handle).body;
+        std::u16string_view key;
+        for (std::size_t start = 0; start < body.size();) {
+            const std::size_t end = std::min(body.find(u"\r\n", start), body.size());
+            const std::u16string_view line = std::u16string_view(body).substr(start, end - start);
+            if (line.starts_with(u'[') && line.ends_with(u']')) key = line.substr(1, line.size() - 2);
+            if (line.starts_with(u'"') && !key.empty()) {
+                keys.push_back(Utf8FromUtf16(key));
+                key = {};
+            }
+            start = end + 2;
+        }
+    }
+    return keys;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plugin/host_contract.h"
 
@@ -36,4 +37,8 @@ public:
     // The whole registry as a registry file: one header, then every root
     // key that holds anything, as the platform library exports it.
     std::string Export() const;
+
+    bool HasKey(const RegistryKeyPath& key) const;
+    // The full paths of the keys that hold values, in the order exported.
+    std::vector<std::string> KeysWithValues() const;
 };

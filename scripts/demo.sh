@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the native library and the reference host, and runs the bundled
-# test signal through the effect with one of the bundled presets.
+# test signal through the effect with one of the bundled presets, drawing
+# what the effect did beside the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh native
@@ -11,8 +12,11 @@ cmake --build --preset native -j "$(nproc)" --target tremolo tremolo-host
 host=build/native/bin/tremolo-host
 mkdir -p out
 result=out/test-signal-tremolo.wav
+plot=out/test-signal-tremolo.png
 "$host" info
+"$host" preset list examples/presets.ini
 preset=(--preset examples/presets.ini --section "Deep stereo")
 "$host" preset show "${preset[@]}"
-"$host" process examples/test-signal.wav "$result" "${preset[@]}"
+"$host" process examples/test-signal.wav "$result" "${preset[@]}" --plot "$plot"
 echo "Result: $PWD/$result"
+echo "Picture of the envelopes and the oscillator's gain: $PWD/$plot"

@@ -12,17 +12,20 @@ struct Stream {
     const Sound& input;
     std::vector<float>& output;
     std::array<ChannelSettings, 2> channels;
+    uint64_t paddedFrames;  // the input with silence after it, to whole blocks
     uint64_t nextFrame = 0;
     uint32_t blockIndex = 0;  // counts requests that returned frames
 };
 
 // One callback request of up to `wanted` frames; the oscillator position
-// restarts from blockIndex x (this request's length).
+// restarts from blockIndex x (this request's length). Only the input's own
+// frames are kept.
 uint32_t Request(Stream& s, uint32_t wanted) {
-    const auto left = static_cast<uint64_t>(s.input.frames()) - s.nextFrame;
+    const auto left = s.paddedFrames - s.nextFrame;
     const auto frames = static_cast<uint32_t>(std::min<uint64_t>(wanted, left));
     const auto channels = static_cast<std::size_t>(s.input.channels);
-    for (uint32_t j = 0; j < frames; ++j) {
+    const auto inputFrames = static_cast<uint64_t>(s.input.frames());
+    for (uint32_t j = 0; j < frames && s.nextFrame + j < inputFrames; ++j) {
         const uint32_t position = s.blockIndex * frames + j;
         for (std::size_t c = 0; c < channels; ++c) {
             const std::size_t at = (s.nextFrame + j) * channels + c;
@@ -60,7 +63,8 @@ std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& p) {
 
 std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames, const StoredPreset& preset) {
     std::vector<float> output(input.samples.size());
-    Stream stream{input, output, ChannelsOf(preset)};
+    const auto frames = static_cast<uint64_t>(input.frames());
+    Stream stream{input, output, ChannelsOf(preset), (frames + blockFrames - 1) / blockFrames * blockFrames};
     while (ProcessCall(stream, blockFrames) == blockFrames) {
     }
     return output;

@@ -29,7 +29,8 @@ inline constexpr StoredPreset kDefaultPreset{50, 80, 80, 900, 900, 0, 0, 0, 0};
 std::array<ChannelSettings, 2> ChannelsOf(const StoredPreset& preset);
 
 // The output for `input` when the host calls ProcessStream with blocks of
-// `blockFrames` until one comes back short.
+// `blockFrames` until one comes back short, the input padded with silence
+// to whole blocks and the output cut back to the input's length.
 std::vector<float> ExpectedTremolo(const Sound& input, uint32_t blockFrames,
                                    const StoredPreset& preset = kDefaultPreset);
 

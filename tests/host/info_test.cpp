@@ -8,6 +8,7 @@
 #include "tests/host/host_runner.h"
 #include "tests/host/sound_files.h"
 #include "tremolo_version.h"
+#include "tests/host/test_table.h"
 
 namespace {
 
@@ -67,5 +68,31 @@ INSTANTIATE_TEST_SUITE_P(Spellings, HostVersion,
                          testing::Values(std::vector<std::string>{"--version"},
                                          std::vector<std::string>{"process", "in.wav", "--version"},
                                          std::vector<std::string>{"--version", "--block", "0"}));
+
+// What --help says of each parameter (its range and unit, from the
+// parameter table) and of the output types.
+struct HelpLineCase : NamedCase {
+    const char* says;
+};
+
+class HostHelpText : public testing::TestWithParam<HelpLineCase> {};
+
+TEST_P(HostHelpText, Says) {
+    const HostRun run = RunHost({"--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HostHelpText,
+    testing::Values(HelpLineCase{{"DryShare"}, "DryOut    0 to 1 (0 to 100 %)  Dry level"},
+                    HelpLineCase{{"RightRate"}, "RFrec     0.1 to 100 Hz  Right rate"},
+                    HelpLineCase{{"MuteDry"},
+                                 "DisMain   0 or 1  Mute dry\n            On: the unprocessed share is muted"},
+                    HelpLineCase{{"OutputTypes"}, "wav, w64, aiff, au, flac, ogg, opus or mp3"},
+                    HelpLineCase{{"EndOfOptions"}, "-- ends the options"}, HelpLineCase{{"Quiet"}, "--quiet"},
+                    HelpLineCase{{"Plot"}, "--plot FILE.png"}, HelpLineCase{{"AcceptShort"}, "--accept-short"},
+                    HelpLineCase{{"StandardStreams"}, "- as IN reads standard input"}),
+    CaseName());
 
 }  // namespace

@@ -88,4 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{"AiffToWavKeeps24Bit"}, kAiff | SF_FORMAT_PCM_24, "wav", kWav | SF_FORMAT_PCM_24}),
     CaseName());
 
+// The type from OUT's name, or from --format in any case over it.
+struct NamedOutputCase : NamedCase {
+    const char* output;
+    const char* formatOption;  // null: --format not given
+    int sampleRate;
+    int expectedFormat;
+};
+
+class HostOutputName : public testing::TestWithParam<NamedOutputCase> {};
+
+TEST_P(HostOutputName, ChoosesTheTypeTheNameOrFormatSays) {
+    const NamedOutputCase& c = GetParam();
+    const ScratchFolder folder;
+    const Sound input = Noise(2, c.sampleRate, 4800, 0.5f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    std::vector<std::string> arguments{"process", folder / "in.wav", folder / c.output};
+    if (c.formatOption) arguments.insert(arguments.end(), {"--format", c.formatOption});
+
+    const HostRun run = RunHost(arguments);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const SoundOnDisk output = ReadSound(folder / c.output);
+    EXPECT_EQ(output.format, c.expectedFormat);
+    EXPECT_EQ(output.sound.channels, 2);
+    EXPECT_EQ(output.sound.sampleRate, c.sampleRate);
+}
+
+constexpr int kOgg = SF_FORMAT_OGG;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostOutputName,
+    testing::Values(
+        NamedOutputCase{{"Flac"}, "out.flac", nullptr, 44100, kFlac | SF_FORMAT_PCM_24},
+        NamedOutputCase{{"AiffShortAndInCapitals"}, "out.AIF", nullptr, 44100, kAiff | SF_FORMAT_FLOAT},
+        NamedOutputCase{{"Wave64"}, "out.w64", nullptr, 44100, SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        NamedOutputCase{{"Au"}, "out.au", nullptr, 44100, SF_FORMAT_AU | SF_FORMAT_FLOAT},
+        NamedOutputCase{{"OggVorbis"}, "out.ogg", nullptr, 44100, kOgg | SF_FORMAT_VORBIS},
+        NamedOutputCase{{"Opus"}, "out.opus", nullptr, 48000, kOgg | SF_FORMAT_OPUS},
+        NamedOutputCase{{"Mp3"}, "out.mp3", nullptr, 44100, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+        NamedOutputCase{{"FormatOverTheName"}, "out.wav", "FLAC", 44100, kFlac | SF_FORMAT_PCM_24},
+        NamedOutputCase{{"FormatInMixedCase"}, "out", "Aiff", 44100, kAiff | SF_FORMAT_FLOAT},
+        NamedOutputCase{{"NoExtensionKeepsTheInputsType"}, "out", nullptr, 44100, kWav | SF_FORMAT_FLOAT},
+        NamedOutputCase{{"DotInTheFolderOnly"}, "./out", nullptr, 44100, kWav | SF_FORMAT_FLOAT}),
+    CaseName());
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 const std::vector<ExamplePreset>& ExamplePresets() {
     static const std::vector<ExamplePreset> presets{
@@ -46,14 +47,28 @@ std::ostream& operator<<(std::ostream& out, const ShownValue& shown) {
     return out << shown.key << " " << shown.stored << " " << shown.value;
 }
 
+namespace {
+
+constexpr std::string_view kShownHeader = "key";
+
+// The row's columns after the value: "80 %" and a label in words.
+bool ReadsAsUnitAndLabel(std::istringstream& words) {
+    std::string reads, label;
+    return static_cast<bool>(words >> reads >> label);
+}
+
+}  // namespace
+
 std::vector<ShownValue> ParseShown(const std::string& out) {
     std::vector<ShownValue> shown;
     std::istringstream lines(out);
+    std::string header;
+    if (!std::getline(lines, header) || !header.starts_with(kShownHeader) || header.find("stored") == std::string::npos)
+        throw std::runtime_error("preset show printed no header: " + header);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         ShownValue value{};
-        std::string rest;
-        if (!(words >> value.key >> value.stored >> value.value) || words >> rest)
+        if (!(words >> value.key >> value.stored >> value.value) || !ReadsAsUnitAndLabel(words))
             throw std::runtime_error("not a line of preset show: " + line);
         shown.push_back(value);
     }

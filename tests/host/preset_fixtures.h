@@ -40,7 +40,8 @@ struct ShownValue {
 };
 std::ostream& operator<<(std::ostream& out, const ShownValue& shown);
 
-// Throws when a line is not key, stored integer and value.
+// Throws without the header line, and when a line is not key, stored
+// integer, value, the value in its unit and a label.
 std::vector<ShownValue> ParseShown(const std::string& out);
 
 // What preset show must print for the values: the stored bits as a signed

@@ -27,6 +27,8 @@ struct SaveCase : NamedCase {
     const char* fileOption;
     const char* placeOption;
     const char* place;
+    const char* listedAs;   // by preset list
+    const char* extension;  // that tells preset list the kind
 
     // The options that name it: for reading or writing it ("--"), or as the
     // source of a save ("--from-").
@@ -94,12 +96,74 @@ TEST_P(HostPresetSave, KeepsThePermissionsOfTheFileItRewrites) {
     EXPECT_EQ(fs::status(file).permissions(), kept);
 }
 
+// --set edits the preset stored under the name and keeps its other values.
+TEST_P(HostPresetSave, SetEditsTheStoredPreset) {
+    const SaveCase& c = GetParam();
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), ExampleStoreOptions(Store::Ini, Helicopter(), "--from-")))));
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), {"--set", "VolL=0.55"}))));
+
+    StoredPreset expected = Helicopter().stored;
+    expected.volL = 55;
+    EXPECT_TRUE(Shows(c.In(file), expected));
+}
+
+// Unless the defaults are asked for.
+TEST_P(HostPresetSave, StartsFromTheDefaultsWhenAsked) {
+    const SaveCase& c = GetParam();
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), ExampleStoreOptions(Store::Ini, Helicopter(), "--from-")))));
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(file), {"--from-defaults", "--set", "VolL=0.55"}))));
+
+    StoredPreset expected = kDefaultPreset;
+    expected.volL = 55;
+    EXPECT_TRUE(Shows(c.In(file), expected));
+}
+
+// preset list: one row per preset under a header of the keys.
+TEST_P(HostPresetSave, IsListedWithItsValues) {
+    const SaveCase& c = GetParam();
+    const std::string listed = file + "." + c.extension;
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(listed), ExampleStoreOptions(Store::Ini, DeepStereo(), "--from-")))));
+
+    const HostRun run = RunHost({"preset", "list", listed});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("preset ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("DryOut  VolL   VolR   LFrec   RFrec  InvertL  InvertR  DisMain  LockCh"))
+        << lines[0];
+    EXPECT_TRUE(lines[1].starts_with(c.listedAs)) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("0 %     100 %  100 %  4.5 Hz  6 Hz   off      on       on       off")) << lines[1];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, HostPresetSave,
-    testing::Values(SaveCase{{"Ini"}, Store::Ini, "preset", "section", "Mine"},
-                    SaveCase{{"Registry"}, Store::Registry, "registry", "key", "HKCU\\Software\\Tremolo\\Mine"},
-                    SaveCase{{"Xml"}, Store::Xml, "xml", "node", "bank/preset[@name=Mine]"}),
+    testing::Values(SaveCase{{"Ini"}, Store::Ini, "preset", "section", "Mine", "Mine", "ini"},
+                    SaveCase{{"Registry"},
+                             Store::Registry,
+                             "registry",
+                             "key",
+                             "HKCU\\Software\\Tremolo\\Mine",
+                             "HKEY_CURRENT_USER\\Software\\Tremolo\\Mine",
+                             "reg"},
+                    SaveCase{{"Xml"}, Store::Xml, "xml", "node", "bank/preset[@name=Mine]", "bank/preset[@name=Mine]",
+                             "xml"}),
     CaseName());
+
+// An empty file is an INI file with nothing in it yet, not one of another kind.
+TEST(HostIniSave, WritesIntoAnEmptyFile) {
+    const ScratchFolder folder;
+    WriteText(folder / "empty.ini", "");
+    const std::vector<std::string> store{"--preset", folder / "empty.ini", "--section", "Mine"};
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(store, {"--set", "LFrec=2"}))));
+
+    StoredPreset expected = kDefaultPreset;
+    expected.lFrec = 200;
+    EXPECT_TRUE(Shows(store, expected));
+}
 
 // The text of a UTF-16LE file after its byte-order mark.
 std::u16string RegistryText(const std::string& bytes) {

@@ -89,29 +89,67 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AddressCase{{"NoStore"}, {}, kDefaultPreset},
         AddressCase{{"IniSectionInOtherCase"}, {"--preset", kIni, "--section", "HELICOPTER"}, Example("Helicopter")},
-        AddressCase{{"IniSectionMissing"}, {"--preset", kIni, "--section", "Nowhere"}, kDefaultPreset},
-        // An example without a [Preset] section: the default section gives the defaults.
-        AddressCase{{"IniDefaultSectionMissing"}, {"--preset", kIni}, kDefaultPreset},
         AddressCase{{"RegistryShortRoot"},
                     {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Deep stereo"},
                     Example("Deep stereo")},
         AddressCase{{"RegistryKeyInOtherCase"},
                     {"--registry", kReg, "--key=hkcu\\SOFTWARE\\tremolo\\presets\\gentle"},
                     Example("Gentle")},
-        AddressCase{{"RegistryKeyMissing"},
-                    {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Nowhere"},
-                    kDefaultPreset},
-        AddressCase{{"RegistryKeyUnderAnotherRoot"},
-                    {"--registry", kReg, "--key", "HKEY_LOCAL_MACHINE\\Software\\Tremolo\\Presets\\Gentle"},
-                    kDefaultPreset},
         AddressCase{{"XmlFirstOfTheName"}, {"--xml", kXml, "--node", "presets/preset"}, Example("Gentle")},
         AddressCase{{"XmlByPosition"}, {"--xml", kXml, "--node", "presets/preset[2]"}, Example("Deep stereo")},
         AddressCase{
             {"XmlByAttribute"}, {"--xml", kXml, "--node", "presets/preset[@name=Helicopter]"}, Example("Helicopter")},
-        AddressCase{{"XmlNamesMatchExactly"}, {"--xml", kXml, "--node", "presets/Preset"}, kDefaultPreset},
-        AddressCase{{"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, kDefaultPreset},
-        AddressCase{{"XmlAnotherRoot"}, {"--xml", kXml, "--node", "banks/preset"}, kDefaultPreset},
         AddressCase{{"XmlRootHoldsNoValues"}, {"--xml", kXml}, kDefaultPreset}),
+    CaseName());
+
+// A section, key or element the file lacks is an error that names what it
+// holds instead; the plug-in alone would quietly take the defaults.
+struct MissingCase : NamedCase {
+    std::vector<std::string> options;
+    std::string says;
+};
+
+class HostMissingPreset : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(HostMissingPreset, IsRefusedNamingWhatTheFileHolds) {
+    const HostRun run = RunHost(Joined({"preset", "show"}, GetParam().options));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(GetParam().says), std::string::npos) << lines[0];
+}
+
+const std::string kPresetKeys = "HKEY_CURRENT_USER\\Software\\Tremolo\\Presets\\";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostMissingPreset,
+    testing::Values(
+        MissingCase{{"IniSectionMisspelt"},
+                    {"--preset", kIni, "--section", "Gentel"},
+                    "no section \"Gentel\" in " + kIni + "; it has: Gentle, Deep stereo, Helicopter"},
+        // The examples have no [Preset], the section taken when none is named.
+        MissingCase{{"IniDefaultSectionMissing"}, {"--preset", kIni}, "no section \"Preset\""},
+        MissingCase{{"IniFileThatIsXml"}, {"--preset", kXml}, kXml + " is not an INI preset file"},
+        MissingCase{{"IniFileThatIsSound"},
+                    {"--preset", ExampleFile("test-signal.wav")},
+                    "test-signal.wav is not an INI preset file"},
+        MissingCase{{"RegistryKeyMissing"},
+                    {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Nope"},
+                    "no key HKCU\\Software\\Tremolo\\Presets\\Nope in " + kReg + "; it has: " + kPresetKeys +
+                        "Deep stereo, " + kPresetKeys + "Gentle, " + kPresetKeys + "Helicopter"},
+        MissingCase{{"RegistryKeyUnderAnotherRoot"},
+                    {"--registry", kReg, "--key", "HKEY_LOCAL_MACHINE\\Software\\Tremolo\\Presets\\Gentle"},
+                    "no key HKEY_LOCAL_MACHINE"},
+        MissingCase{{"XmlAttributeInOtherCase"},
+                    {"--xml", kXml, "--node", "presets/preset[@name=helicopter]"},
+                    "no element presets/preset[@name=helicopter] in " + kXml +
+                        "; it has: presets/preset[@name=Gentle], presets/preset[@name=Deep stereo], "
+                        "presets/preset[@name=Helicopter]"},
+        MissingCase{{"XmlNamesMatchExactly"}, {"--xml", kXml, "--node", "presets/Preset"}, "no element presets/Preset"},
+        MissingCase{
+            {"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, "no element presets/preset[4]"},
+        MissingCase{{"XmlAnotherRoot"}, {"--xml", kXml, "--node", "banks/preset"}, "no element banks/preset"}),
     CaseName());
 
 struct SetCase : NamedCase {
@@ -142,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{{"Frequency"}, {"LFrec=4.5"}, With(kDefaultPreset, &StoredPreset::lFrec, 450)},
         SetCase{{"KeyInAnyCase"}, {"rfrec=12"}, With(kDefaultPreset, &StoredPreset::rFrec, 1200)},
         SetCase{{"HundredthsTruncated"}, {"DryOut=0.257"}, With(kDefaultPreset, &StoredPreset::dryOut, 25)},
-        SetCase{{"TruncatedTowardZero"}, {"VolL=-0.019"}, With(kDefaultPreset, &StoredPreset::volL, UINT32_MAX)},
-        SetCase{{"NegativeReadUnsigned"}, {"VolR=-0.5"}, With(kDefaultPreset, &StoredPreset::volR, 4294967246u)},
-        SetCase{{"HighestUnsigned"}, {"VolR=42949672.95"}, With(kDefaultPreset, &StoredPreset::volR, UINT32_MAX)},
-        SetCase{{"ExponentForm"}, {"LFrec=1e-2"}, With(kDefaultPreset, &StoredPreset::lFrec, 1)},
+        SetCase{{"TruncatedTowardZero"}, {"VolL=0.999"}, With(kDefaultPreset, &StoredPreset::volL, 99)},
+        SetCase{{"ShareAtTheTop"}, {"VolR=1"}, With(kDefaultPreset, &StoredPreset::volR, 100)},
+        SetCase{{"RateAtTheBottom"}, {"LFrec=0.1"}, With(kDefaultPreset, &StoredPreset::lFrec, 10)},
+        SetCase{{"RateAtTheTop"}, {"RFrec=100"}, With(kDefaultPreset, &StoredPreset::rFrec, 10000)},
+        SetCase{{"ExponentForm"}, {"LFrec=1.5e1"}, With(kDefaultPreset, &StoredPreset::lFrec, 1500)},
         SetCase{{"Flag"}, {"InvertR=1"}, With(kDefaultPreset, &StoredPreset::invertR, 1)},
-        SetCase{{"FlagAllBits"}, {"DisMain=4294967295"}, With(kDefaultPreset, &StoredPreset::disMain, -1)},
-        SetCase{{"FlagLowest"}, {"LockCh=-2147483648"}, With(kDefaultPreset, &StoredPreset::lockCh, INT32_MIN)},
+        SetCase{{"FlagOff"}, {"DisMain=0"}, With(kDefaultPreset, &StoredPreset::disMain, 0)},
         SetCase{{"LastOfOneKeyCounts"}, {"VolL=0.1", "VolL=0.2"}, With(kDefaultPreset, &StoredPreset::volL, 20)},
         SetCase{{"SeveralKeys"},
                 {"InvertL=1", "DryOut=0"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,23 @@ INSTANTIATE_TEST_SUITE_P(Blocks, HostProcessing,
                                          BlockCase{{"Stereo10000TwoSlots"}, 2, 44100, 10000, 140000},
                                          BlockCase{{"Stereo1Slots"}, 2, 44100, 1, 2 * kSlotFrames + 1}),
                          CaseName());
+
+// The plug-in is handed whole blocks to the end, so its oscillator runs on
+// through the last, partial block of the input: one running position.
+TEST(HostProcessingEnd, KeepsTheOscillatorRunningThroughTheLastPartialBlock) {
+    const ScratchFolder folder;
+    const Sound input = Noise(2, 44100, 3 * kDefaultBlock + 1234, 0.9f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const HostRun run = RunHost({"process", folder / "in.wav", folder / "out.wav"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::array<ChannelSettings, 2> channels = ChannelsOf(kDefaultPreset);
+    std::vector<float> expected(input.samples.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = ReferenceTremolo(input.samples[i], static_cast<uint32_t>(i / 2), 44100, channels[i % 2]);
+    EXPECT_TRUE(SameSamples(ReadSound(folder / "out.wav").sound.samples, expected));
+}
 
 struct DryRunCase : NamedCase {
     int channels;
