@@ -37,17 +37,21 @@ void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettin
         throw HostError("cannot write the preset to " + preset.file);
 }
 
+// The file stays locked from its reading to its replacement, so that a
+// concurrent save, here or in another process, is neither lost nor loses ours.
 void Save(const PluginEntryPoints& plugin, const RegistryPreset& preset, EffectSettings& record) {
+    FileReplacement replacement(preset.file);
     const ImportedRegistry registry(preset.file, ImportedRegistry::WhenMissing::StartEmpty);
     if (plugin.SavePreset(nullptr, preset.key.subkey.c_str(), preset.key.root, &record) != 1)
         throw HostError("the plug-in could not create the registry key " + preset.key.text);
-    ReplaceFileContents(preset.file, registry.Export());
+    ReplaceOrThrow(replacement, registry.Export());
 }
 
 void Save(const PluginEntryPoints& plugin, const XmlPreset& preset, EffectSettings& record) {
+    FileReplacement replacement(preset.file);
     XmlPresetFile file(preset.file, XmlPresetFile::WhenMissing::StartEmpty);
     SaveIntoTree(plugin, record, file.FindOrMake(preset.node));
-    file.Save();
+    ReplaceOrThrow(replacement, file.SavedText());
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "host/xml_preset_file.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "host/file_bytes.h"
 #include "host/host_error.h"
-#include "host/staged_output.h"
 #include "host/utf16_text.h"
 
 namespace {
@@ -88,15 +87,39 @@ void RequireXmlNames(const std::string& path, const NodeStep& step) {
             throw HostError(path + " cannot hold an element or attribute named '" + Utf8FromUtf16(*name) + "'");
 }
 
+// Collects the document's text; a stream would only note a failed write in
+// a state bit.
+class TextWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override {
+        if (failed_) return;
+        try {
+            text_.append(static_cast<const char*>(data), size);
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+    }
+    bool failed() const { return failed_; }
+    std::string& text() { return text_; }
+
+private:
+    std::string text_;
+    bool failed_ = false;
+};
+
+[[noreturn]] void OutOfMemory(const std::string& path) {
+    throw HostError("cannot write " + path + ": out of memory");
+}
+
 }  // namespace
 
 XmlPresetFile::XmlPresetFile(std::string path, WhenMissing whenMissing) : path_(std::move(path)) {
     const std::optional<std::string> text =
         whenMissing == WhenMissing::Refuse ? ReadExistingFile(path_) : ReadFileIfPresent(path_);
     if (!text) {
-        pugi::xml_node declaration = dom_.append_child(pugi::node_declaration);
-        declaration.append_attribute("version") = "1.0";
-        declaration.append_attribute("encoding") = "UTF-8";
+        const pugi::xml_node declaration = Made(dom_.append_child(pugi::node_declaration));
+        SetAttribute(declaration, "version", "1.0");
+        SetAttribute(declaration, "encoding", "UTF-8");
         return;
     }
     RequireUtf8(path_, *text);
@@ -115,14 +138,25 @@ enXml* XmlPresetFile::Find(const NodePath& path) { return Walk(path, Missing::St
 
 enXml& XmlPresetFile::FindOrMake(const NodePath& path) { return *Walk(path, Missing::Make); }
 
-void XmlPresetFile::Save() {
+std::string XmlPresetFile::SavedText() {
     if (root_) {
         const pugi::xml_node rootDom = DomOf(*root_);
-        CopyIntoDom(*root_, rootDom ? rootDom : dom_.append_child(Narrow(root_->name).c_str()));
+        CopyIntoDom(*root_, rootDom ? rootDom : Made(dom_.append_child(Narrow(root_->name).c_str())));
     }
-    std::ostringstream text;
-    dom_.save(text, kIndent, kFormatOptions | (byteOrderMark_ ? pugi::format_write_bom : 0), pugi::encoding_utf8);
-    ReplaceFileContents(path_, text.str());
+    TextWriter writer;
+    dom_.save(writer, kIndent, kFormatOptions | (byteOrderMark_ ? pugi::format_write_bom : 0), pugi::encoding_utf8);
+    if (writer.failed()) OutOfMemory(path_);
+    return std::move(writer.text());
+}
+
+template <typename Node>
+Node XmlPresetFile::Made(Node node) const {
+    if (!node) OutOfMemory(path_);
+    return node;
+}
+
+void XmlPresetFile::SetAttribute(pugi::xml_node node, const char* name, const char* value) const {
+    if (!Made(node.append_attribute(name)).set_value(value)) OutOfMemory(path_);
 }
 
 // Without steps the path names the root, which a new file calls <preset>.
@@ -170,14 +204,14 @@ void XmlPresetFile::CopyIntoDom(const enXml& element, pugi::xml_node dom) {
     domOf_.emplace(&element, dom);
     dom.remove_attributes();
     for (const XmlAttribute& attribute : element.attributes.Records())
-        dom.append_attribute(Narrow(attribute.name).c_str()) = Narrow(attribute.value).c_str();
+        SetAttribute(dom, Narrow(attribute.name).c_str(), Narrow(attribute.value).c_str());
     pugi::xml_node previous;
     for (coTree* node = element.node.GetFirstChild(); node != nullptr; node = node->GetNextSibling()) {
         const enXml& child = *enXml::FromNode(node);
         pugi::xml_node childDom = DomOf(child);
         if (!childDom) {
             const std::string name = Narrow(child.name);
-            childDom = previous ? dom.insert_child_after(name.c_str(), previous) : dom.append_child(name.c_str());
+            childDom = Made(previous ? dom.insert_child_after(name.c_str(), previous) : dom.append_child(name.c_str()));
         }
         CopyIntoDom(child, childDom);
         previous = childDom;
