@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -52,20 +53,57 @@ std::string FollowLinks(std::string path) {
     return path;
 }
 
+// A FIFO, a device: written in place. /dev/stdout and its like are links
+// the kernel resolves itself, to names that are no paths.
+bool IsSpecialFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+std::string TargetOf(const std::string& path) { return IsSpecialFile(path) ? path : FollowLinks(path); }
+
+// For what is written to a FIFO or a terminal: sound files are finished by
+// seeking back to their header.
+int UnnamedScratchFile() {
+    const char* folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == '\0') folder = "/tmp";
+    const int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+    std::string name = std::string(folder) + "/.tremolo.XXXXXX";
+    const int named = mkostemp(name.data(), O_CLOEXEC);
+    if (named >= 0) unlink(name.c_str());
+    return named;
+}
+
+bool CopyAll(int from, int to) {
+    if (lseek(from, 0, SEEK_SET) != 0) return false;
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = Retrying([&] { return int(read(from, chunk, sizeof chunk)); });
+        if (got <= 0) return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = Retrying([&] { return int(write(to, chunk + done, std::size_t(got - done))); });
+            if (written <= 0) return false;
+            done += written;
+        }
+    }
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // An advisory lock on the regular file at target or, while there is none,
 // on its folder; checked afterwards to still be the file the name gives, as
-// a save that held it meanwhile renamed a new file over it. -1 when there
-// is nothing to lock (a FIFO, a device) or no lock to be had.
+// a save that held it meanwhile renamed a new file over it. Each new try
+// follows another save's commit, so the waiting ends. -1 when there is
+// nothing to lock (a FIFO, a device) or no lock to be had.
 int LockAcrossProcesses(const std::string& target, const std::string& folder) {
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    for (;;) {
         struct stat named {};
         const bool exists = lstat(target.c_str(), &named) == 0;
         if (exists && !S_ISREG(named.st_mode)) return -1;
         const int fd = exists ? open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
                               : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0 && exists && errno == ENOENT) continue;
         if (fd < 0) return -1;
         struct stat locked {}, now {};
         if (Retrying([fd] { return flock(fd, LOCK_EX); }) != 0 || fstat(fd, &locked) != 0) {
@@ -76,7 +114,6 @@ int LockAcrossProcesses(const std::string& target, const std::string& folder) {
         if (exists ? existsNow && SameFile(now, locked) : !existsNow) return fd;
         close(fd);
     }
-    return -1;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -96,7 +133,7 @@ void GiveToOwnerOf(int fd, const struct stat& old) {
 
 FileReplacement::FileReplacement(std::string path)
     : path_(std::move(path)),
-      target_(FollowLinks(path_)),
+      target_(TargetOf(path_)),
       folder_(FolderOf(target_)),
       processLock_(ProcessSaveLock()),
       lockFd_(LockAcrossProcesses(target_, folder_)) {}
@@ -133,7 +170,10 @@ bool FileReplacement::Begin() {
 bool FileReplacement::BeginInPlace() {
     inPlace_ = true;
     fd_ = Retrying([this] { return open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
-    return fd_ >= 0 || Fail("cannot write");
+    if (fd_ < 0) return Fail("cannot write");
+    if (lseek(fd_, 0, SEEK_CUR) >= 0) return true;
+    placeFd_ = std::exchange(fd_, UnnamedScratchFile());
+    return fd_ >= 0 || Fail("cannot stage what goes to");
 }
 
 bool FileReplacement::StageUnnamed() {
@@ -181,7 +221,7 @@ bool FileReplacement::Write(std::string_view bytes) {
 }
 
 bool FileReplacement::Commit() {
-    if (inPlace_) return close(std::exchange(fd_, -1)) == 0 || Fail("cannot write");
+    if (inPlace_) return CommitInPlace();
     if (fsync(fd_) != 0) return Fail("cannot write");
     if (unnamed_ && !LinkUnnamed()) return Fail("cannot create a file beside");
     if (close(std::exchange(fd_, -1)) != 0) return Fail("cannot write");
@@ -189,6 +229,12 @@ bool FileReplacement::Commit() {
     stagedName_.clear();
     SyncFolder(folder_);
     return true;
+}
+
+bool FileReplacement::CommitInPlace() {
+    if (placeFd_ >= 0 && !CopyAll(fd_, placeFd_)) return Fail("cannot write");
+    const bool closed = placeFd_ < 0 || close(std::exchange(placeFd_, -1)) == 0;
+    return (close(std::exchange(fd_, -1)) == 0 && closed) || Fail("cannot write");
 }
 
 // An unnamed file cannot take the place of an existing one directly: it is
@@ -209,6 +255,7 @@ bool FileReplacement::LinkUnnamed() {
 
 void FileReplacement::Discard() {
     if (fd_ >= 0) close(std::exchange(fd_, -1));
+    if (placeFd_ >= 0) close(std::exchange(placeFd_, -1));
     if (!stagedName_.empty()) unlink(std::exchange(stagedName_, {}).c_str());
 }
 

@@ -6,7 +6,8 @@
 // once complete, so a failed or killed save leaves the old file. The new file
 // keeps the old one's mode, and its owner and group where the process may
 // set them. A file its user may not write is not replaced. Anything else (a
-// FIFO, a device) is written in place: replacing it would destroy it.
+// FIFO, a device) is written in place: replacing it would destroy it. What
+// cannot seek (a FIFO, a terminal) is given the whole content at Commit.
 //
 // A save reads the file, changes it and writes it back; the object holds a
 // lock from before the read to after the rename, within the process and
@@ -53,6 +54,7 @@ private:
     std::string StagedNameFor(int attempt) const;
     bool KeepOwnerAndMode();
     bool LinkUnnamed();
+    bool CommitInPlace();
     void Discard();
 
     std::string path_;    // as given, for messages
@@ -63,6 +65,7 @@ private:
     struct stat old_ {};
     bool exists_ = false;
     int fd_ = -1;
+    int placeFd_ = -1;  // a FIFO or terminal, given what fd_ staged at Commit
     bool inPlace_ = false;
     bool unnamed_ = false;
     std::string stagedName_;
