@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/host/host_runner.h"
+#include "tests/host/preset_fixtures.h"
 #include "tests/host/sound_files.h"
 #include "tests/host/test_table.h"
 
@@ -64,19 +65,6 @@ std::set<std::string> Changed(const std::map<std::string, std::string>& before,
     for (const auto& [name, bytes] : after)
         if (!before.contains(name)) names.insert(name);
     return names;
-}
-
-testing::AssertionResult FailedWithOneLine(const HostRun& run, int status, const std::string& mentions) {
-    const std::vector<std::string> lines = Lines(run.err);
-    if (run.exitCode != status)
-        return testing::AssertionFailure() << "exit " << run.exitCode << " (signal " << run.signal << "), expected "
-                                           << status << "; stderr: " << run.err;
-    if (lines.size() != 1 || !lines[0].starts_with("tremolo-host: "))
-        return testing::AssertionFailure() << "stderr is not one tremolo-host line: " << run.err;
-    if (lines[0].find(mentions) == std::string::npos)
-        return testing::AssertionFailure() << "the message does not mention '" << mentions << "': " << lines[0];
-    if (!run.out.empty()) return testing::AssertionFailure() << "stdout: " << run.out;
-    return testing::AssertionSuccess();
 }
 
 struct FailureCase : NamedCase {
