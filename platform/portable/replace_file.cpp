@@ -189,9 +189,9 @@ std::string FileReplacement::StagedNameFor(int attempt) const {
 
 bool FileReplacement::StageNamed() {
     for (int attempt = 0; attempt < kMaxAttempts && fd_ < 0; ++attempt) {
-        const std::string name = StagedNameFor(attempt);
+        std::string name = StagedNameFor(attempt);
         fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) stagedName_ = name;
+        if (fd_ >= 0) stagedName_ = std::move(name);  // no allocation, so no throw, once the file is there
         else if (errno != EEXIST) break;
     }
     if (fd_ < 0) return Fail("cannot create a file beside");
@@ -242,10 +242,10 @@ bool FileReplacement::CommitInPlace() {
 bool FileReplacement::LinkUnnamed() {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const std::string name = StagedNameFor(attempt);
+        std::string name = StagedNameFor(attempt);
         if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
             linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            stagedName_ = name;
+            stagedName_ = std::move(name);
             return true;
         }
         if (errno != EEXIST) return false;
