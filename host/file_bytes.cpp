@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
-
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -39,7 +37,7 @@ std::string ReadAll(const Descriptor& fd, const std::string& path) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailReading(path, std::strerror(errno));
         if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxFileBytes)
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxPresetFileBytes)
             FailReading(path, "too large for a preset file");
         bytes.append(chunk, static_cast<std::size_t>(got));
     }

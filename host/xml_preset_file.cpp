@@ -1,6 +1,8 @@
 #include "host/xml_preset_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <utility>
@@ -50,6 +52,66 @@ std::string Position(std::string_view text, std::size_t offset) {
 void RequireUtf8(const std::string& path, std::string_view text) {
     if (const std::optional<std::size_t> faulty = FirstFaultyUtf8(text))
         NotWellFormed(path, text, static_cast<std::ptrdiff_t>(*faulty), "a byte that is not UTF-8");
+}
+
+// XML's characters: a reference to anything else is no character.
+bool IsXmlCharacter(unsigned long c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsCharacterReference(std::string_view name) {
+    const bool hex = name.starts_with("#x");
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return false;
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    return error == std::errc{} && end == digits.data() + digits.size() && IsXmlCharacter(value);
+}
+
+bool IsKnownEntity(std::string_view name) {
+    static constexpr std::string_view kPredefined[] = {"lt", "gt", "amp", "apos", "quot"};
+    return std::find(std::begin(kPredefined), std::end(kPredefined), name) != std::end(kPredefined);
+}
+
+// The first reference ("&name;") in a text that names neither a character
+// nor one of XML's own entities. pugixml would pass an unknown entity
+// through, to be written back as "&amp;name;", and decode a reference to no
+// character into bytes that are not UTF-8 or into a NUL that cuts the text.
+std::optional<std::string_view> FirstFaultyReference(std::string_view text) {
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+        const std::size_t end = text.find_first_of("&; \t\r\n<", at + 1);
+        if (end == std::string_view::npos || text[end] != ';') continue;  // a lone '&', kept as it is
+        const std::string_view name = text.substr(at + 1, end - at - 1);
+        if (name.starts_with('#') ? !IsCharacterReference(name) : !IsKnownEntity(name))
+            return text.substr(at, end - at + 1);
+    }
+    return std::nullopt;
+}
+
+// Looks at the references as written, in a parse that leaves them so.
+void RequireKnownReferences(const std::string& path, std::string_view text) {
+    pugi::xml_document raw;
+    if (!raw.load_buffer(text.data(), text.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8)) return;
+    struct Walker : pugi::xml_tree_walker {
+        std::optional<std::string_view> faulty;
+        std::ptrdiff_t offset = 0;
+        bool Check(std::string_view value, const pugi::xml_node& node) {
+            faulty = FirstFaultyReference(value);
+            offset = node.offset_debug();
+            return !faulty;
+        }
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata) return Check(node.value(), node);
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                if (!Check(attribute.value(), node)) return false;
+            return true;
+        }
+    } walker;
+    raw.traverse(walker);
+    if (walker.faulty)
+        NotWellFormed(path, text, walker.offset,
+                      "a reference to no character or to an unknown entity: " + std::string(*walker.faulty));
 }
 
 // pugixml takes a document of several root elements; XML does not.
@@ -123,6 +185,7 @@ XmlPresetFile::XmlPresetFile(std::string path, WhenMissing whenMissing) : path_(
         return;
     }
     RequireUtf8(path_, *text);
+    RequireKnownReferences(path_, *text);
     byteOrderMark_ = text->starts_with(kByteOrderMark);
     const pugi::xml_parse_result parsed =
         dom_.load_buffer(text->data(), text->size(), kParseOptions, pugi::encoding_utf8);

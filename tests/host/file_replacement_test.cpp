@@ -217,4 +217,68 @@ TEST(HostConcurrentSaves, TwentySavesIntoOneFileKeepEveryPreset) {
     }
 }
 
+// Files the host reads, whose save would grow past the 16 MiB it reads of
+// a preset file: the save is refused and the file stays readable.
+constexpr std::size_t kPresetFileLimit = std::size_t(16) << 20;
+
+// Chains of keys 80 deep with long names, named by their leaves only: the
+// export names every key on the way, about 40 times the bytes.
+std::string DeepRegistryFile() {
+    const std::string name = std::string(200, 'k');
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
+    for (char chain = 'a'; chain < 'a' + 14; ++chain) {
+        text += "[HKEY_CURRENT_USER\\";
+        text += chain;
+        for (int depth = 1; depth < 80; ++depth) text += "\\" + name;
+        text += "]\r\n\r\n";
+    }
+    return text;
+}
+
+// Elements in a row on one line, each of them given a line of its own,
+// indented, when written.
+std::string XmlJustUnderTheLimit() {
+    const std::string element = "<p v=\"" + std::string(1000, 'x') + "\"/>";
+    std::string text = "<presets>";
+    while (text.size() + element.size() + 20 < kPresetFileLimit) text += element;
+    return text + "</presets>";
+}
+
+// An INI file just under the limit that a new section takes past it.
+std::string IniJustUnderTheLimit() {
+    return "[Other]\r\n; " + std::string(kPresetFileLimit - 40, 'x') + "\r\n";
+}
+
+struct OutgrowingCase : NamedCase {
+    const char* file;
+    std::string (*content)();
+    std::vector<std::string> (*arguments)(const std::string& folder, const std::string& file);
+};
+
+class HostOutgrowingSave : public testing::TestWithParam<OutgrowingCase> {};
+
+TEST_P(HostOutgrowingSave, IsRefusedAndKeepsTheFile) {
+    const ScratchFolder folder;
+    const std::string file = folder / GetParam().file;
+    const std::string old = GetParam().content();
+    ASSERT_LE(old.size(), kPresetFileLimit);
+    WriteText(file, old);
+
+    const HostRun run = RunHost(GetParam().arguments(folder.path(), file));
+
+    EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, file));
+    EXPECT_TRUE(FileBytes(file) == old);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{GetParam().file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HostOutgrowingSave,
+                         testing::Values(OutgrowingCase{{"Ini"}, "presets.ini", IniJustUnderTheLimit, SaveIni},
+                                         OutgrowingCase{{"Registry"}, "presets.reg", DeepRegistryFile, SaveRegistry},
+                                         OutgrowingCase{{"Xml"}, "presets.xml", XmlJustUnderTheLimit,
+                                                        [](const std::string&, const std::string& file) {
+                                                            return std::vector<std::string>{
+                                                                "preset", "save", "--xml", file, "--node", "presets"};
+                                                        }}),
+                         CaseName());
+
 }  // namespace
