@@ -15,14 +15,14 @@ EffectRecord Load(const PluginEntryPoints& plugin, const IniPreset& preset) {
     const std::u16string file = Utf16FromUtf8(preset.file);
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(file.c_str(), preset.section.c_str(), nullptr, &record);
-    return AdoptRecord(plugin, result, record, "from " + preset.file);
+    return AdoptRecord(plugin, result, record, "from ", preset.file);
 }
 
 EffectRecord Load(const PluginEntryPoints& plugin, const RegistryPreset& preset) {
     const ImportedRegistry registry(preset.file, ImportedRegistry::WhenMissing::Refuse);
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(nullptr, preset.key.subkey.c_str(), preset.key.root, &record);
-    return AdoptRecord(plugin, result, record, "from " + preset.file);
+    return AdoptRecord(plugin, result, record, "from ", preset.file);
 }
 
 EffectRecord Load(const PluginEntryPoints& plugin, const XmlPreset& preset) {
