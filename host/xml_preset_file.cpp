@@ -54,11 +54,11 @@ void RequireUtf8(const std::string& path, std::string_view text) {
         NotWellFormed(path, text, static_cast<std::ptrdiff_t>(*faulty), "a byte that is not UTF-8");
 }
 
-// XML's characters: a reference to anything else is no character.
-bool IsXmlCharacter(unsigned long c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
+// What a reference may name: a character UTF-8 can carry, and not NUL,
+// which would cut the text. The control characters that XML leaves out are
+// taken as pugixml takes them (raw or as references) and written back as
+// references.
+bool IsReferableCharacter(unsigned long c) { return c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 bool IsCharacterReference(std::string_view name) {
     const bool hex = name.starts_with("#x");
@@ -66,7 +66,7 @@ bool IsCharacterReference(std::string_view name) {
     if (digits.empty() || digits.size() > 8) return false;
     unsigned long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
-    return error == std::errc{} && end == digits.data() + digits.size() && IsXmlCharacter(value);
+    return error == std::errc{} && end == digits.data() + digits.size() && IsReferableCharacter(value);
 }
 
 bool IsKnownEntity(std::string_view name) {
