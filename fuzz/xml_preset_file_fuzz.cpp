@@ -17,6 +17,7 @@
 #include "fuzz/require.h"
 #include "host/host_error.h"
 #include "host/node_path.h"
+#include "host/staged_output.h"
 #include "host/xml_preset_file.h"
 
 namespace {
@@ -65,7 +66,10 @@ void EditAndSave(XmlPresetFile& file, const NodePath& path) {
     } catch (const HostError&) {
         return;  // no such element can be made here
     }
-    file.Save();
+    {
+        FileReplacement replacement(ScratchFile());
+        ReplaceOrThrow(replacement, file.SavedText());
+    }
     std::optional<XmlPresetFile> again;
     try {
         again.emplace(ScratchFile(), XmlPresetFile::WhenMissing::Refuse);

@@ -135,8 +135,8 @@ SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
     return output;
 }
 
-SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, std::string name)
-    : file_(file), info_(info), name_(std::move(name)) {}
+SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name)
+    : file_(file), info_(info), name_(name) {}
 
 namespace {
 

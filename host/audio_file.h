@@ -85,7 +85,8 @@ private:
     struct Closer {
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
-    SoundFile(SNDFILE* file, const SF_INFO& info, std::string name);
+    // The file is owned first: should copying the name fail, it is closed.
+    SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name);
     static SoundFile OpenDescriptor(int fd, const std::string& name);
 
     std::unique_ptr<SNDFILE, Closer> file_;

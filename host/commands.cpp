@@ -109,22 +109,38 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
     return gains;
 }
 
-void WritePlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
-               const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
+                     const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
     const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames, meters.input.Rms(),
                         meters.output.Rms(), meters.input.windowFrames(), Gains(stored, input.channels())};
-    ReplaceFileContents(options.plotPath, EnvelopePlotPng(data));
+    return EnvelopePlotPng(data);
+}
+
+// A picture that cannot be written fails the run before any work rather
+// than after the output is in place.
+void RequirePlotWritable(const Options& options) {
+    if (options.plotPath.empty()) return;
+    FileReplacement picture(options.plotPath);
+    if (!picture.Begin()) throw HostError(picture.error());
+}
+
+// Written once the output is in place: replacing two new files of one folder
+// at once would wait on the folder's lock that the first holds.
+void WritePlot(const Options& options, const std::string& png) {
+    if (options.plotPath.empty()) return;
+    FileReplacement picture(options.plotPath);
+    ReplaceOrThrow(picture, png);
 }
 
 // The whole input through the effect, or without it for a dry run; the
-// picture afterwards when one is asked for.
-void RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
+// picture, drawn when one is asked for.
+std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
     PullLoop loop(input, output, options.blockFrames, !options.dryRun);
     ProgressBar progress(input.info().frames, input.info().samplerate, !options.quiet);
     if (options.dryRun) {
         loop.Run(nullptr, progress);
         CheckComplete(options, input, loop.FramesRead());
-        return;
+        return {};
     }
     const auto window =
         std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
@@ -141,7 +157,7 @@ void RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
         loop.Run(&effect, progress);
     }
     CheckComplete(options, input, loop.FramesRead());
-    if (stored) WritePlot(options, input, meters, loop.FramesRead(), *stored);
+    return stored ? DrawPlot(options, input, meters, loop.FramesRead(), *stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
@@ -153,8 +169,9 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
     SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
-    RunThrough(options, input, output);
+    const std::string picture = RunThrough(options, input, output);
     output.Close();
+    WritePlot(options, picture);
 }
 
 void ProcessFile(const Options& options) {
@@ -165,14 +182,19 @@ void ProcessFile(const Options& options) {
     if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
+    RequirePlotWritable(options);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
     if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat);
     if (options.input != "-") RefuseSameFile(options.input, options.output);
-    StagedOutput staged(options.output);
-    SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
-    RunThrough(options, input, output);
-    output.Close();
-    staged.Commit();
+    std::string picture;
+    {
+        StagedOutput staged(options.output);
+        SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
+        picture = RunThrough(options, input, output);
+        output.Close();
+        staged.Commit();
+    }
+    WritePlot(options, picture);
 }
 
 // --set edits what is stored under the name; a new preset, or one saved

@@ -6,9 +6,10 @@
 #include "host/utf16_text.h"
 
 EffectRecord AdoptRecord(const PluginEntryPoints& plugin, int32_t result, EffectSettings* record,
-                         const std::string& source) {
+                         std::string_view source, std::string_view file) {
     EffectRecord owned(record, RecordFreer{plugin.Free});
-    if (result != 1 || record == nullptr) throw HostError("the plug-in gave no record " + source);
+    if (result != 1 || record == nullptr)
+        throw HostError("the plug-in gave no record " + std::string(source) + std::string(file));
     return owned;
 }
 

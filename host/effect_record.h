@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "host/plugin_library.h"
 #include "host/preset_parameters.h"
@@ -25,9 +26,10 @@ struct TreeDestroyer {
 using XmlTree = std::unique_ptr<enXml, TreeDestroyer>;
 
 // Owns what Initialize or InitializeXml gave; throws HostError naming
-// `source` when the call refused.
+// `source` and `file` when the call refused. The record is owned before any
+// text is made, so running out of memory then does not lose it.
 EffectRecord AdoptRecord(const PluginEntryPoints& plugin, int32_t result, EffectSettings* record,
-                         const std::string& source);
+                         std::string_view source, std::string_view file = {});
 
 EffectRecord DefaultRecord(const PluginEntryPoints& plugin);
 EffectRecord RecordFromTree(const PluginEntryPoints& plugin, enXml& node);

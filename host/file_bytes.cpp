@@ -14,8 +14,6 @@ namespace {
 
 using tremolo::platform::FileDescriptor;
 
-constexpr std::size_t kMaxFileBytes = std::size_t(16) << 20;
-
 [[noreturn]] void FailReading(const std::string& path, const char* reason) {
     throw HostError("cannot read " + path + ": " + reason);
 }
@@ -28,7 +26,7 @@ std::string ReadAll(const FileDescriptor& fd, const std::string& path) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) FailReading(path, std::strerror(errno));
         if (got == 0) return bytes;
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxFileBytes)
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxPresetFileBytes)
             FailReading(path, "too large for a preset file");
         bytes.append(chunk, static_cast<std::size_t>(got));
     }

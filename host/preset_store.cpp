@@ -39,7 +39,7 @@ EffectRecord Load(const PluginEntryPoints& plugin, const IniPreset& preset) {
     const std::u16string file = Utf16FromUtf8(preset.file);
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(file.c_str(), preset.section.c_str(), nullptr, &record);
-    return AdoptRecord(plugin, result, record, "from " + preset.file);
+    return AdoptRecord(plugin, result, record, "from ", preset.file);
 }
 
 EffectRecord Load(const PluginEntryPoints& plugin, const RegistryPreset& preset) {
@@ -49,7 +49,7 @@ EffectRecord Load(const PluginEntryPoints& plugin, const RegistryPreset& preset)
                         "; it has: " + NameList(registry.KeysWithValues()) + "; name one of those");
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(nullptr, preset.key.subkey.c_str(), preset.key.root, &record);
-    return AdoptRecord(plugin, result, record, "from " + preset.file);
+    return AdoptRecord(plugin, result, record, "from ", preset.file);
 }
 
 std::vector<std::string> XmlPresetsOf(XmlPresetFile& file) {
@@ -95,17 +95,29 @@ void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettin
         throw HostError("cannot write the preset to " + preset.file);
 }
 
+// A file the host would refuse to read again is not written.
+void ReplacePresetFile(FileReplacement& replacement, const std::string& path, std::string_view bytes) {
+    if (bytes.size() > kMaxPresetFileBytes)
+        throw HostError("cannot write " + path + ": it would grow to " + std::to_string(bytes.size()) +
+                        " bytes, more than a preset file may hold (" + std::to_string(kMaxPresetFileBytes) + ")");
+    ReplaceOrThrow(replacement, bytes);
+}
+
+// The file stays locked from its reading to its replacement, so that a
+// concurrent save, here or in another process, is neither lost nor loses ours.
 void Save(const PluginEntryPoints& plugin, const RegistryPreset& preset, EffectSettings& record) {
+    FileReplacement replacement(preset.file);
     const ImportedRegistry registry(preset.file, ImportedRegistry::WhenMissing::StartEmpty);
     if (plugin.SavePreset(nullptr, preset.key.subkey.c_str(), preset.key.root, &record) != 1)
         throw HostError("the plug-in could not create the registry key " + preset.key.text);
-    ReplaceFileContents(preset.file, registry.Export());
+    ReplacePresetFile(replacement, preset.file, registry.Export());
 }
 
 void Save(const PluginEntryPoints& plugin, const XmlPreset& preset, EffectSettings& record) {
+    FileReplacement replacement(preset.file);
     XmlPresetFile file(preset.file, XmlPresetFile::WhenMissing::StartEmpty);
     SaveIntoTree(plugin, record, file.FindOrMake(preset.node));
-    file.Save();
+    ReplacePresetFile(replacement, preset.file, file.SavedText());
 }
 
 }  // namespace

@@ -180,16 +180,19 @@ void PullLoop::ProcessAll(EffectStream* effect, ProgressBar& progress) {
     progress_.StopReading();
 }
 
+// A thread that cannot be started (out of memory) fails the run like any
+// other failure: the one already running is stopped and joined.
 void PullLoop::Run(EffectStream* effect, ProgressBar& progress) {
-    std::thread reader(&PullLoop::ReadAll, this);
-    std::thread writer(&PullLoop::WriteAll, this);
+    std::thread reader, writer;
     try {
+        reader = std::thread(&PullLoop::ReadAll, this);
+        writer = std::thread(&PullLoop::WriteAll, this);
         ProcessAll(effect, progress);
     } catch (...) {
         progress_.Fail(std::current_exception());
     }
-    reader.join();
-    writer.join();
+    for (std::thread* stage : {&reader, &writer})
+        if (stage->joinable()) stage->join();
     progress_.RethrowFailure();
     input_.ThrowIfReadFailed();
 }

@@ -1,7 +1,8 @@
-// Outputs (audio and rewritten preset files) are written under a temporary
-// name in their own folder and take the final name only once complete, so a
-// failed or interrupted run leaves neither a partial file nor a damaged
-// earlier one.
+// Outputs (audio and rewritten preset files) replace their files through
+// the platform's one file replacement: staged beside the final target and
+// renamed over it once complete, so a failed or interrupted run leaves
+// neither a partial file nor a damaged earlier one; written in place when
+// the output is a FIFO or a device.
 #pragma once
 
 #include <csignal>
@@ -9,22 +10,29 @@
 #include <string>
 #include <string_view>
 
+#include "platform/portable/replace_file.h"
+
+using tremolo::platform::FileReplacement;
+using tremolo::platform::ReplaceFileContents;
+
 // Throws HostError when both paths name one file (through links too), which
 // would otherwise destroy the input while it is being read.
 void RefuseSameFile(const std::string& input, const std::string& output);
 
+// An output being written. A named staged file (where the file system has
+// no unnamed ones) is removed when the run is stopped by a signal.
 class StagedOutput {
 public:
-    // Creates the temporary beside `finalPath`; throws HostError if it cannot.
-    explicit StagedOutput(std::string finalPath);
-    // Removes the temporary unless Commit succeeded.
+    // Throws HostError naming the file if it cannot be written.
+    explicit StagedOutput(const std::string& finalPath);
+    // Removes what was staged unless Commit succeeded.
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return file_.fd(); }
 
-    // Flushes the temporary to disk and renames it over the final name.
+    // Makes the output the file's content; throws HostError if it cannot.
     void Commit();
 
 private:
@@ -33,14 +41,11 @@ private:
 
     static constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-    std::string finalPath_;
-    std::string tempPath_;
-    int fd_ = -1;
-    bool committed_ = false;
+    FileReplacement file_;
     struct sigaction previous_[std::size(kCleanupSignals)];
 };
 
-// The whole of `bytes` as the new content of the file at path, staged as
-// above, with the permissions the file had. Throws HostError naming the file
-// when it cannot be written.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+// The whole of `bytes` as the new content of the file that `file` locks.
+// Throws HostError naming the file when it cannot be written; the file is
+// then as it was.
+void ReplaceOrThrow(FileReplacement& file, std::string_view bytes);

@@ -1,13 +1,14 @@
 #include "host/xml_preset_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 #include "host/file_bytes.h"
 #include "host/host_error.h"
-#include "host/staged_output.h"
 #include "host/utf16_text.h"
 
 namespace {
@@ -53,6 +54,66 @@ void RequireUtf8(const std::string& path, std::string_view text) {
         NotWellFormed(path, text, static_cast<std::ptrdiff_t>(*faulty), "a byte that is not UTF-8");
 }
 
+// What a reference may name: a character UTF-8 can carry, and not NUL,
+// which would cut the text. The control characters that XML leaves out are
+// taken as pugixml takes them (raw or as references) and written back as
+// references.
+bool IsReferableCharacter(unsigned long c) { return c != 0 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+bool IsCharacterReference(std::string_view name) {
+    const bool hex = name.starts_with("#x");
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8) return false;
+    unsigned long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    return error == std::errc{} && end == digits.data() + digits.size() && IsReferableCharacter(value);
+}
+
+bool IsKnownEntity(std::string_view name) {
+    static constexpr std::string_view kPredefined[] = {"lt", "gt", "amp", "apos", "quot"};
+    return std::find(std::begin(kPredefined), std::end(kPredefined), name) != std::end(kPredefined);
+}
+
+// The first reference ("&name;") in a text that names neither a character
+// nor one of XML's own entities. pugixml would pass an unknown entity
+// through, to be written back as "&amp;name;", and decode a reference to no
+// character into bytes that are not UTF-8 or into a NUL that cuts the text.
+std::optional<std::string_view> FirstFaultyReference(std::string_view text) {
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+        const std::size_t end = text.find_first_of("&; \t\r\n<", at + 1);
+        if (end == std::string_view::npos || text[end] != ';') continue;  // a lone '&', kept as it is
+        const std::string_view name = text.substr(at + 1, end - at - 1);
+        if (name.starts_with('#') ? !IsCharacterReference(name) : !IsKnownEntity(name))
+            return text.substr(at, end - at + 1);
+    }
+    return std::nullopt;
+}
+
+// Looks at the references as written, in a parse that leaves them so.
+void RequireKnownReferences(const std::string& path, std::string_view text) {
+    pugi::xml_document raw;
+    if (!raw.load_buffer(text.data(), text.size(), kParseOptions & ~pugi::parse_escapes, pugi::encoding_utf8)) return;
+    struct Walker : pugi::xml_tree_walker {
+        std::optional<std::string_view> faulty;
+        std::ptrdiff_t offset = 0;
+        bool Check(std::string_view value, const pugi::xml_node& node) {
+            faulty = FirstFaultyReference(value);
+            offset = node.offset_debug();
+            return !faulty;
+        }
+        bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_pcdata) return Check(node.value(), node);
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                if (!Check(attribute.value(), node)) return false;
+            return true;
+        }
+    } walker;
+    raw.traverse(walker);
+    if (walker.faulty)
+        NotWellFormed(path, text, walker.offset,
+                      "a reference to no character or to an unknown entity: " + std::string(*walker.faulty));
+}
+
 // pugixml takes a document of several root elements; XML does not.
 void RequireOneRoot(const pugi::xml_document& dom, const std::string& path, std::string_view text) {
     bool seenRoot = false;
@@ -88,18 +149,43 @@ void RequireXmlNames(const std::string& path, const NodeStep& step) {
             throw HostError(path + " cannot hold an element or attribute named '" + Utf8FromUtf16(*name) + "'");
 }
 
+// Collects the document's text; a stream would only note a failed write in
+// a state bit.
+class TextWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override {
+        if (failed_) return;
+        try {
+            text_.append(static_cast<const char*>(data), size);
+        } catch (const std::bad_alloc&) {
+            failed_ = true;
+        }
+    }
+    bool failed() const { return failed_; }
+    std::string& text() { return text_; }
+
+private:
+    std::string text_;
+    bool failed_ = false;
+};
+
+[[noreturn]] void OutOfMemory(const std::string& path) {
+    throw HostError("cannot write " + path + ": out of memory");
+}
+
 }  // namespace
 
 XmlPresetFile::XmlPresetFile(std::string path, WhenMissing whenMissing) : path_(std::move(path)) {
     const std::optional<std::string> text =
         whenMissing == WhenMissing::Refuse ? ReadExistingFile(path_) : ReadFileIfPresent(path_);
     if (!text) {
-        pugi::xml_node declaration = dom_.append_child(pugi::node_declaration);
-        declaration.append_attribute("version") = "1.0";
-        declaration.append_attribute("encoding") = "UTF-8";
+        const pugi::xml_node declaration = Made(dom_.append_child(pugi::node_declaration));
+        SetAttribute(declaration, "version", "1.0");
+        SetAttribute(declaration, "encoding", "UTF-8");
         return;
     }
     RequireUtf8(path_, *text);
+    RequireKnownReferences(path_, *text);
     byteOrderMark_ = text->starts_with(kByteOrderMark);
     const pugi::xml_parse_result parsed =
         dom_.load_buffer(text->data(), text->size(), kParseOptions, pugi::encoding_utf8);
@@ -115,14 +201,25 @@ enXml* XmlPresetFile::Find(const NodePath& path) { return Walk(path, Missing::St
 
 enXml& XmlPresetFile::FindOrMake(const NodePath& path) { return *Walk(path, Missing::Make); }
 
-void XmlPresetFile::Save() {
+std::string XmlPresetFile::SavedText() {
     if (root_) {
         const pugi::xml_node rootDom = DomOf(*root_);
-        CopyIntoDom(*root_, rootDom ? rootDom : dom_.append_child(Narrow(root_->name).c_str()));
+        CopyIntoDom(*root_, rootDom ? rootDom : Made(dom_.append_child(Narrow(root_->name).c_str())));
     }
-    std::ostringstream text;
-    dom_.save(text, kIndent, kFormatOptions | (byteOrderMark_ ? pugi::format_write_bom : 0), pugi::encoding_utf8);
-    ReplaceFileContents(path_, text.str());
+    TextWriter writer;
+    dom_.save(writer, kIndent, kFormatOptions | (byteOrderMark_ ? pugi::format_write_bom : 0), pugi::encoding_utf8);
+    if (writer.failed()) OutOfMemory(path_);
+    return std::move(writer.text());
+}
+
+template <typename Node>
+Node XmlPresetFile::Made(Node node) const {
+    if (!node) OutOfMemory(path_);
+    return node;
+}
+
+void XmlPresetFile::SetAttribute(pugi::xml_node node, const char* name, const char* value) const {
+    if (!Made(node.append_attribute(name)).set_value(value)) OutOfMemory(path_);
 }
 
 // Without steps the path names the root, which a new file calls <preset>.
@@ -170,14 +267,14 @@ void XmlPresetFile::CopyIntoDom(const enXml& element, pugi::xml_node dom) {
     domOf_.emplace(&element, dom);
     dom.remove_attributes();
     for (const XmlAttribute& attribute : element.attributes.Records())
-        dom.append_attribute(Narrow(attribute.name).c_str()) = Narrow(attribute.value).c_str();
+        SetAttribute(dom, Narrow(attribute.name).c_str(), Narrow(attribute.value).c_str());
     pugi::xml_node previous;
     for (coTree* node = element.node.GetFirstChild(); node != nullptr; node = node->GetNextSibling()) {
         const enXml& child = *enXml::FromNode(node);
         pugi::xml_node childDom = DomOf(child);
         if (!childDom) {
             const std::string name = Narrow(child.name);
-            childDom = previous ? dom.insert_child_after(name.c_str(), previous) : dom.append_child(name.c_str());
+            childDom = Made(previous ? dom.insert_child_after(name.c_str(), previous) : dom.append_child(name.c_str()));
         }
         CopyIntoDom(child, childDom);
         previous = childDom;

@@ -28,9 +28,9 @@ public:
     // Throws HostError when the path names no element that can be made.
     enXml& FindOrMake(const NodePath& path);
 
-    // Writes the DOM, updated from the tree, over the file through a
-    // temporary.
-    void Save();
+    // The file's new text: the DOM, updated from the tree. Throws HostError
+    // naming the file when any part of it could not be made (out of memory).
+    std::string SavedText();
 
 private:
     enum class Missing { Stop, Make };
@@ -40,6 +40,10 @@ private:
     // Makes dom's attributes and child elements those of element, adding
     // DOM elements for the tree's new ones.
     void CopyIntoDom(const enXml& element, pugi::xml_node dom);
+    // The node, or HostError when the DOM could not make it.
+    template <typename Node>
+    Node Made(Node node) const;
+    void SetAttribute(pugi::xml_node node, const char* name, const char* value) const;
     pugi::xml_node DomOf(const enXml& element) const;
 
     std::string path_;

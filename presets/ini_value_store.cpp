@@ -82,6 +82,12 @@ void SaveEntry(ProfileWriter& ini, const char16_t* section, const ValueEntry& e)
     }
 }
 
+// A line break would end the section's header line: the section could not
+// be read back, whatever either target's writer made of it.
+bool FileFormCanHold(std::u16string_view section) {
+    return section.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
+
 }  // namespace
 
 // Without a section there is nothing to address: the profile functions would
@@ -93,7 +99,7 @@ void LoadFromIni(const char16_t* fileName, const char16_t* section, const ValueL
 }
 
 int32_t SaveToIni(const char16_t* fileName, const char16_t* section, const ValueList& list) {
-    if (section == nullptr) return 0;
+    if (section == nullptr || !FileFormCanHold(section)) return 0;
     ProfileWriter ini(fileName);
     WalkValueList(list, [&](const ValueEntry& e) { SaveEntry(ini, section, e); });
     return ini.Commit() ? 1 : 0;

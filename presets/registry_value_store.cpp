@@ -39,13 +39,16 @@ void LoadFromRegistry(HKEY rootKey, const char16_t* path, const ValueList& list)
     RegistryCloseKey(key);
 }
 
-// A missing path is refused rather than taken as the root key itself.
+// A missing path is refused rather than taken as the root key itself. A
+// value that could not be set fails the save: the key would be incomplete.
 int32_t SaveToRegistry(HKEY rootKey, const char16_t* path, const ValueList& list) {
     HKEY key = nullptr;
     if (path == nullptr || RegistryCreateKey(rootKey, path, &key) != kRegistrySuccess) return 0;
+    bool everyValueSet = true;
     WalkValueList(list, [&](const ValueEntry& e) {
-        if (IsInteger(e.type)) RegistrySetValue(key, e.key, kRegistryTypeNone, e.value, 4);
+        if (IsInteger(e.type))
+            everyValueSet &= RegistrySetValue(key, e.key, kRegistryTypeNone, e.value, 4) == kRegistrySuccess;
     });
     RegistryCloseKey(key);
-    return 1;
+    return everyValueSet ? 1 : 0;
 }

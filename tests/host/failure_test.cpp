@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/host/host_runner.h"
+#include "tests/host/preset_fixtures.h"
 #include "tests/host/sound_files.h"
 #include "tests/host/test_table.h"
 
@@ -32,7 +33,10 @@ std::vector<std::string> InFolder(const ScratchFolder& folder, const std::vector
 // files, bad.reg (a fault in line 4), bad.xml (one at line 3, column 28, after
 // a character of two bytes), roots.xml (two root elements), latin1.xml
 // (not UTF-8 from line 2, column 19), marked.xml (a fault at line 1,
-// column 20 after its byte-order mark) and deep.xml (300 nested elements).
+// column 20 after its byte-order mark), deep.xml (300 nested elements), and
+// files with a reference to no character or to an unknown entity: in an
+// attribute of the element named at line 2, column 4 (surrogate.xml,
+// beyond.xml, entity.xml), in a text at line 2, column 11 (nul.xml).
 void MakeInputs(const ScratchFolder& folder) {
     WriteSound(folder / "in.wav", Noise(2, 44100, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     WriteSound(folder / "three.wav", Noise(3, 44100, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -53,6 +57,10 @@ void MakeInputs(const ScratchFolder& folder) {
     std::string deep;
     for (int i = 0; i < 300; ++i) deep = "<a>" + deep + "</a>";
     WriteText(folder / "deep.xml", deep);
+    for (const auto& [name, reference] : {std::pair{"surrogate.xml", "&#xD800;"}, std::pair{"beyond.xml", "&#x110000;"},
+                                          std::pair{"entity.xml", "&c;"}})
+        WriteText(folder / name, "<presets>\n  <preset name=\"x" + std::string(reference) + "y\"/>\n</presets>\n");
+    WriteText(folder / "nul.xml", "<presets>\n  <preset>x&#0;y</preset>\n</presets>\n");
 }
 
 // The names that were added, removed or rewritten.
@@ -64,19 +72,6 @@ std::set<std::string> Changed(const std::map<std::string, std::string>& before,
     for (const auto& [name, bytes] : after)
         if (!before.contains(name)) names.insert(name);
     return names;
-}
-
-testing::AssertionResult FailedWithOneLine(const HostRun& run, int status, const std::string& mentions) {
-    const std::vector<std::string> lines = Lines(run.err);
-    if (run.exitCode != status)
-        return testing::AssertionFailure() << "exit " << run.exitCode << " (signal " << run.signal << "), expected "
-                                           << status << "; stderr: " << run.err;
-    if (lines.size() != 1 || !lines[0].starts_with("tremolo-host: "))
-        return testing::AssertionFailure() << "stderr is not one tremolo-host line: " << run.err;
-    if (lines[0].find(mentions) == std::string::npos)
-        return testing::AssertionFailure() << "the message does not mention '" << mentions << "': " << lines[0];
-    if (!run.out.empty()) return testing::AssertionFailure() << "stdout: " << run.out;
-    return testing::AssertionSuccess();
 }
 
 struct FailureCase : NamedCase {
@@ -203,6 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
                     kRunFailed,
                     "line 2, column 19: a byte that is not UTF-8"},
         FailureCase{{"XmlNestedTooDeep"}, {"preset", "save", "--xml", "@deep.xml"}, kRunFailed, "deeper than"},
+        FailureCase{{"XmlReferenceToASurrogate"},
+                    {"preset", "save", "--xml", "@surrogate.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "line 2, column 4: a reference to no character or to an unknown entity: &#xD800;"},
+        FailureCase{{"XmlReferenceBeyondUnicode"},
+                    {"preset", "save", "--xml", "@beyond.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "&#x110000;"},
+        FailureCase{{"XmlReferenceToNul"},
+                    {"preset", "save", "--xml", "@nul.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "line 2, column 11: a reference to no character or to an unknown entity: &#0;"},
+        FailureCase{{"XmlUnknownEntity"},
+                    {"preset", "save", "--xml", "@entity.xml", "--node", "presets/preset"},
+                    kRunFailed,
+                    "&c;"},
         FailureCase{{"MissingIniFile"}, {"preset", "show", "--preset", "@absent.ini"}, kRunFailed, "absent.ini"},
         FailureCase{{"MissingRegistryFile"},
                     {"preset", "show", "--registry", "@absent.reg", "--key", "HKCU\\Software"},

@@ -98,6 +98,19 @@ testing::AssertionResult Shows(const std::vector<std::string>& options, const St
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult FailedWithOneLine(const HostRun& run, int status, const std::string& mentions) {
+    const std::vector<std::string> lines = Lines(run.err);
+    if (run.exitCode != status)
+        return testing::AssertionFailure() << "exit " << run.exitCode << " (signal " << run.signal << "), expected "
+                                           << status << "; stderr: " << run.err;
+    if (lines.size() != 1 || !lines[0].starts_with("tremolo-host: "))
+        return testing::AssertionFailure() << "stderr is not one tremolo-host line: " << run.err;
+    if (lines[0].find(mentions) == std::string::npos)
+        return testing::AssertionFailure() << "the message does not mention '" << mentions << "': " << lines[0];
+    if (!run.out.empty()) return testing::AssertionFailure() << "stdout: " << run.out;
+    return testing::AssertionSuccess();
+}
+
 testing::AssertionResult SucceededQuietly(const HostRun& run) {
     if (run.exitCode != 0 || !run.err.empty() || !run.out.empty())
         return testing::AssertionFailure() << "exit " << run.exitCode << ": " << run.err << run.out;

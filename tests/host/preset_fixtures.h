@@ -51,6 +51,10 @@ std::vector<ShownValue> ShownFor(const StoredPreset& preset);
 // preset show with the options prints ShownFor(expected).
 testing::AssertionResult Shows(const std::vector<std::string>& options, const StoredPreset& expected);
 
+// The run ended with status, one tremolo-host line on stderr that mentions
+// the text, and nothing on stdout.
+testing::AssertionResult FailedWithOneLine(const HostRun& run, int status, const std::string& mentions);
+
 // The run ended well, printing nothing.
 testing::AssertionResult SucceededQuietly(const HostRun& run);
 

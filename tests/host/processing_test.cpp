@@ -128,7 +128,7 @@ TEST_F(HostOutputFile, ReplacesAnEarlierOutput) {
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), 1000);
 }
 
-// The temporary it is written as starts private to the user.
+// It is staged with the mode any new file gets, and keeps it.
 TEST_F(HostOutputFile, GetsTheModeOfAnyNewFile) {
     const mode_t mask = umask(0);
     umask(mask);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_registry_key.h"
@@ -145,6 +147,47 @@ TEST(IniPresets, SaveReportsAFileThatCannotBeWritten) {
     const std::u16string missingFolder = PluginPath(preset.folder.path("no such folder") / "p.ini");
     Record record = NewDefaultRecord();
     EXPECT_EQ(Plugin().SavePreset(AsPluginText(missingFolder), preset.sectionName(), nullptr, record.get()), 0);
+}
+
+// A line break would end the section's header line: the section could not
+// be read back, so nothing is written and the save reports it.
+TEST(IniPresets, SaveOfASectionNameTheFileCannotHoldReportsFailure) {
+    constexpr const char* kOld = "[Other]\r\nDryOut=10\r\n";
+    for (const std::u16string section : {u"A\nB", u"A\r\nB", u"A\rB", u"A\n[Other]"}) {
+        for (const bool fileExists : {false, true}) {
+            SCOPED_TRACE(std::string(section.begin(), section.end()) + (fileExists ? ", existing file" : ", new file"));
+            IniPreset preset;
+            preset.section = section;
+            if (fileExists) WriteFileBytes(preset.file, kOld);
+            Record record = NewDefaultRecord();
+            EXPECT_EQ(Plugin().SavePreset(preset.name(), preset.sectionName(), nullptr, record.get()), 0);
+            EXPECT_EQ(std::filesystem::exists(preset.file), fileExists);
+            if (fileExists) {
+                EXPECT_EQ(ReadFileBytes(preset.file), kOld);
+            }
+        }
+    }
+}
+
+// SavePreset may be called from any thread: saves of one file from two at
+// once each keep the other's sections.
+TEST(IniPresets, SavesFromTwoThreadsIntoOneFileKeepEverySection) {
+    constexpr int kSavesPerThread = 100;
+    IniPreset preset;
+    const auto saveSections = [&](char thread) {
+        Record record = NewDefaultRecord();
+        for (int i = 0; i < kSavesPerThread; ++i) {
+            const std::string name = std::string(1, thread) + std::to_string(i);
+            const std::u16string section(name.begin(), name.end());
+            EXPECT_EQ(Plugin().SavePreset(preset.name(), AsPluginText(section), nullptr, record.get()), 1);
+        }
+    };
+    std::thread first(saveSections, 'A'), second(saveSections, 'B');
+    first.join();
+    second.join();
+    const std::vector<std::string> lines = IniLines(ReadFileBytes(preset.file));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with('['); }),
+              2 * kSavesPerThread);
 }
 
 TEST(Presets, WithoutAStoreNothingIsReadOrWritten) {

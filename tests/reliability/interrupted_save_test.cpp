@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/reliability/child_process.h"
+#include "tests/reliability/save_cases.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -33,32 +34,8 @@ namespace fs = std::filesystem;
 constexpr int kRunFailed = 1;
 constexpr std::size_t kMaxKillPoints = 10000;
 
-struct SaveCase {
-    const char* name;
-    const char* file;
-    const char* oldContent;
-    std::vector<std::string> arguments;  // after the program; '@' is the scratch folder
-};
-
-const SaveCase kSaveCases[] = {
-    {"INI file", "presets.ini",
-     "; kept\r\n[Other]\r\nDryOut=10\r\n[P]\r\nDryOut=50\r\nVolL=80\r\nVolR=80\r\nLFrec=900\r\nRFrec=900\r\n"
-     "InvertL=0\r\nInvertR=0\r\nDisMain=0\r\nLockCh=0\r\n",
-     {"preset", "save", "--preset", "@presets.ini", "--section", "P", "--set", "DryOut=0.25", "--set", "LFrec=4.5"}},
-    {"registry file", "presets.reg",
-     "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tremolo\\Other]\r\n"
-     "\"DryOut\"=dword:0000000a\r\n\r\n[HKEY_CURRENT_USER\\Software\\Tremolo\\P]\r\n\"DryOut\"=dword:00000032\r\n",
-     {"preset", "save", "--registry", "@presets.reg", "--key", "HKCU\\Software\\Tremolo\\P", "--set", "DryOut=0.25"}},
-    {"XML file", "presets.xml",
-     "<?xml version=\"1.0\"?>\n<!-- kept -->\n<presets>\n  <preset name=\"Other\"><DryOut Value=\"10\"/></preset>\n"
-     "  <preset name=\"P\"><DryOut Value=\"50\"/></preset>\n</presets>\n",
-     {"preset", "save", "--xml", "@presets.xml", "--node", "presets/preset[@name=P]", "--set", "VolL=0.3"}},
-};
-
 std::vector<std::string> InFolder(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> resolved{TREMOLO_HOST_PATH};
-    for (const std::string& a : arguments) resolved.push_back(a.starts_with('@') ? (folder / a.substr(1)).string() : a);
-    return resolved;
+    return Joined({TREMOLO_HOST_PATH}, InScratch(folder, arguments));
 }
 
 // Up to 4096 bytes of a zero-terminated text in the traced process.

@@ -14,3 +14,6 @@ echo "native writes, Windows reads:"
 echo "Windows writes, native reads:"
 "$launcher" "$windows" write "$(windows_path "$work/by-windows")" </dev/null | tr -d '\r'
 "$native" read "$work/by-windows"
+echo "a new file of ASCII text, the same bytes from both:"
+cmp "$work/by-native/ascii.ini" "$work/by-windows/ascii.ini"
+echo "same"

@@ -1,7 +1,7 @@
 // Writes a fixed set of values with this target's profile store, or reads
 // them back and checks them. Run on both targets, each reads the files the
 // other wrote.
-//   profile_tool write FOLDER    writes FOLDER/fresh.ini and FOLDER/unicode.ini
+//   profile_tool write FOLDER    writes FOLDER/fresh.ini, unicode.ini and ascii.ini
 //   profile_tool read FOLDER     exits 1 when a value reads back differently
 #include <cstdio>
 #include <cstring>
@@ -44,10 +44,12 @@ struct Entry {
 
 // fresh.ini is made by the writer, so the Win32 side writes it as 8-bit
 // text: its characters are all in code page 1252. unicode.ini exists as
-// UTF-16 before the writes, and both sides keep it so.
+// UTF-16 before the writes, and both sides keep it so. ascii.ini is made by
+// the writer too, of ASCII only: both sides write the same bytes.
 constexpr const char* kFresh = "fresh.ini";
 constexpr const char* kUnicode = "unicode.ini";
-constexpr const char* kFiles[] = {kFresh, kUnicode};
+constexpr const char* kAscii = "ascii.ini";
+constexpr const char* kFiles[] = {kFresh, kUnicode, kAscii};
 
 std::string AllBytes() {
     std::string bytes;
@@ -69,6 +71,10 @@ const Entry kEntries[] = {
           u"\u65E5\u672C\u8A9E \U0001F600 \u03A9\u03BC\u03AD\u03B3\u03B1"}},
     {kUnicode, u"Preset", u"Pattern", Block{AllBytes()}},
     {kUnicode, u"\u03A4\u03B1\u03BE\u03AF\u03B4\u03B9", u"Key", Text{u"value", u"value"}},
+    {kAscii, u"Preset", u"LFrec", Number{u"900", 900}},
+    {kAscii, u"Preset", u"Shape", Block{std::string("\x01\xAB\xFF\x00\x7F", 5)}},
+    {kAscii, u"Other", u" Padded ", Text{u"  value  ", u"value"}},
+    {kAscii, u"Preset", u"LockCh", Number{u"1", 1}},
 };
 
 struct Writer {
