@@ -284,13 +284,12 @@ TwoOverPiWindow<L> WindowFor(Doubles<L> x) {
     return WindowForExponent<L>(static_cast<int>(L::First(BitsOf<L>(x)) >> 52) - 1075);
 }
 
-// m * window modulo 2^192 for m < 2^53, in 64-bit words from the most
+// m * window modulo 2^192 for m < 2^53, as 32-bit digits from the least
 // significant, by 32-bit limbs: every partial sum stays below 2^35.
 template <class L>
-[[gnu::always_inline]] inline void MultiplyWindow(Bits<L> m, const TwoOverPiWindow<L>& w, Bits<L> product[3]) {
+[[gnu::always_inline]] inline void MultiplyWindow(Bits<L> m, const TwoOverPiWindow<L>& w, Bits<L> digit[6]) {
     constexpr uint64_t kLow = 0xFFFFFFFFu;
     const Bits<L> m0 = m & kLow, m1 = m >> 32;
-    Bits<L> digit[6];
     Bits<L> pending{};  // carry and the high halves owed to this column
     // Unrolled, the digits stay in registers.
 #pragma GCC unroll 6
@@ -306,7 +305,30 @@ template <class L>
         digit[k] = column & kLow;
         pending += column >> 32;
     }
-    for (int k = 0; k < 3; ++k) product[k] = (digit[5 - 2 * k] << 32) | digit[4 - 2 * k];
+}
+
+// (base + d * window) modulo 2^192 for d < 2^32, base in 32-bit digits as
+// MultiplyWindow gives them: for significands m0 <= m of one binade,
+// m * window from m0 * window and d = m - m0, with one limb of d in place
+// of two of m. Each column stays below 2^64: d times a limb is at most
+// (2^32 - 1)^2 = 2^64 - 2^33 + 1, and the base's digit and the carry in are
+// each below 2^32. Only a column's low 32 bits are its digit.
+template <class L>
+[[gnu::always_inline]] inline void AddWindowMultiple(const Bits<L> base[6], Bits<L> d, const TwoOverPiWindow<L>& w,
+                                                     Bits<L> column[6]) {
+    Bits<L> carry{};
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k) {
+        column[k] = L::MultiplyLow32(d, w.limb[k]) + base[k] + carry;
+        carry = column[k] >> 32;
+    }
+}
+
+// 32-bit digits, of which only the low 32 bits of each count, as three
+// 64-bit words from the most significant.
+template <class L>
+[[gnu::always_inline]] inline void WordsOfDigits(const Bits<L> digit[6], Bits<L> product[3]) {
+    for (int k = 0; k < 3; ++k) product[k] = (digit[5 - 2 * k] << 32) | (digit[4 - 2 * k] & 0xFFFFFFFFu);
 }
 
 // The exact product of a and b as a sum hi + lo (Dekker), without FMA.
@@ -333,11 +355,15 @@ struct LargeFraction {
     Doubles<L> high, low;        // the fraction's first 53 bits, and the next 64 rounded
 };
 
+// The significand of a normal x as a whole number.
 template <class L>
-[[gnu::always_inline]] inline LargeFraction<L> FractionOfLarge(Doubles<L> x, const TwoOverPiWindow<L>& window) {
-    const Bits<L> m = (BitsOf<L>(x) & kFractionBits) | (kFractionBits + 1);
-    Bits<L> p[3];
-    MultiplyWindow<L>(m, window, p);
+[[gnu::always_inline]] inline Bits<L> SignificandOf(Doubles<L> x) {
+    return (BitsOf<L>(x) & kFractionBits) | (kFractionBits + 1);
+}
+
+// The fraction from the product's 64-bit words p, most significant first.
+template <class L>
+[[gnu::always_inline]] inline LargeFraction<L> FractionOfProduct(const Bits<L> p[3]) {
     // The top two bits are n mod 4; the rest is the fraction of x * 2/pi.
     Bits<L> f0 = (p[0] << 2) | (p[1] >> 62), f1 = (p[1] << 2) | (p[2] >> 62);
     // A fraction of 1/2 or more rounds n up and leaves 1 - fraction, of
@@ -351,6 +377,14 @@ template <class L>
     f1 = (negatedF1 & negative) | (f1 & ~negative);
     return {((p[0] >> 62) + roundUp) & 3, negative, L::ToDouble(f0 >> 11) * 0x1p-53,
             L::ToDouble(((f0 & 0x7FF) << 53) | (f1 >> 11)) * 0x1p-117};
+}
+
+template <class L>
+[[gnu::always_inline]] inline LargeFraction<L> FractionOfLarge(Doubles<L> x, const TwoOverPiWindow<L>& window) {
+    Bits<L> digit[6], p[3];
+    MultiplyWindow<L>(SignificandOf<L>(x), window, digit);
+    WordsOfDigits<L>(digit, p);
+    return FractionOfProduct<L>(p);
 }
 
 template <class L>
