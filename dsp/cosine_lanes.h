@@ -12,6 +12,8 @@
 //   ToDouble(bits)           per lane, rounded to nearest like a conversion
 //   LessExact(a, n, piece)   per lane, a - n * piece rounded once, for an
 //                            exact n * piece: the same whether fused or not
+//   kFused                   whether it has ProductError(a, b, p): per lane,
+//                            a * b - p rounded once
 //
 // The steps of the common case are forced inline, so that the vector code
 // keeps its values in registers.
@@ -32,6 +34,7 @@ template <class L> using Bits = typename L::Bits;
 inline constexpr uint64_t kSignBit = uint64_t{1} << 63;
 inline constexpr uint64_t kExponentBits = uint64_t{0x7FF} << 52;
 inline constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
+inline constexpr uint64_t kTwoTo52Bits = uint64_t{0x433} << 52;
 
 template <class L>
 [[gnu::always_inline]] inline Bits<L> BitsOf(Doubles<L> x) {
@@ -331,16 +334,24 @@ template <class L>
     for (int k = 0; k < 3; ++k) product[k] = (digit[5 - 2 * k] << 32) | (digit[4 - 2 * k] & 0xFFFFFFFFu);
 }
 
-// The exact product of a and b as a sum hi + lo (Dekker), without FMA.
+// The exact product of a and b as a sum hi + lo, for products far from
+// overflow and underflow. Where the lane set has no fused operation, by
+// Dekker's splitting; where it has one, by a * b - hi rounded once, which
+// is the same double: the error of a rounded product is itself a double,
+// and both give +0 where it is 0.
 template <class L>
 [[gnu::always_inline]] inline void ExactProduct(Doubles<L> a, double b, Doubles<L>& hi, Doubles<L>& lo) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const Doubles<L> ca = kSplitter * a;
-    const double cb = kSplitter * b;
-    const Doubles<L> aHi = ca - (ca - a), aLo = a - aHi;
-    const double bHi = cb - (cb - b), bLo = b - bHi;
     hi = a * b;
-    lo = ((aHi * bHi - hi) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    if constexpr (L::kFused) {
+        lo = L::ProductError(a, b, hi);
+    } else {
+        constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+        const Doubles<L> ca = kSplitter * a;
+        const double cb = kSplitter * b;
+        const Doubles<L> aHi = ca - (ca - a), aLo = a - aHi;
+        const double bHi = cb - (cb - b), bLo = b - bHi;
+        lo = ((aHi * bHi - hi) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    }
 }
 
 // Payne and Hanek's reduction of kMediumLimit <= x < infinity, all lanes of
@@ -375,7 +386,11 @@ template <class L>
     const Bits<L> negative = Bits<L>{} - roundUp;
     f0 = (negatedF0 & negative) | (f0 & ~negative);
     f1 = (negatedF1 & negative) | (f1 & ~negative);
-    return {((p[0] >> 62) + roundUp) & 3, negative, L::ToDouble(f0 >> 11) * 0x1p-53,
+    // |fraction| <= 1/2, so f0 >> 11 <= 2^52: added to the bits of 2^52 it
+    // makes those of 2^52 + f0 >> 11 (at 2^52 itself, of 2^53), from which
+    // 2^52 goes exactly.
+    const Doubles<L> high = DoublesOf<L>((f0 >> 11) + kTwoTo52Bits) - 0x1p52;
+    return {((p[0] >> 62) + roundUp) & 3, negative, high * 0x1p-53,
             L::ToDouble(((f0 & 0x7FF) << 53) | (f1 >> 11)) * 0x1p-117};
 }
 

@@ -42,9 +42,10 @@ struct VectorTypes<8> {
 // whole vectors of Isa::kWidth lanes what the vector extensions do not
 // express well: SignBits(v), the lanes' sign bits as an integer;
 // MultiplyLow32(a, b), the unsigned products of the low halves; the
-// conversions ToDoubles(floats) and ToFloats(doubles); and, where kFused
-// says it has them, the fused MultiplyAdd(a, b, c) = a * b + c and
-// NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
+// conversions ToDoubles(floats) and ToFloats(doubles), and where it has
+// it WholeToDoubles(bits), of unsigned 64-bit lanes rounded to nearest;
+// and, where kFused says it has them, the fused MultiplyAdd(a, b, c) =
+// a * b + c and NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
 template <class Isa>
 struct VectorLanes : VectorTypes<Isa::kWidth> {
     static constexpr int kWidth = Isa::kWidth;
@@ -77,6 +78,10 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
         } else {
             return a / b;
         }
+    }
+    static constexpr bool kFused = Isa::kFused;
+    [[gnu::always_inline]] static Doubles ProductError(Doubles a, double b, Doubles product) {
+        return Isa::MultiplyAdd(a, Doubles{} + b, -product);
     }
     // Fused, one instruction instead of two, with the same result.
     [[gnu::always_inline]] static Doubles LessExact(Doubles a, Doubles n, double piece) {
@@ -111,10 +116,12 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
         }
     }
 
-    // Either half converts exactly (2^52 + h has h in its low bits), and
-    // one rounded addition of exact terms rounds like a direct conversion.
+    // Where the instruction set converts 64-bit whole numbers, it does;
+    // elsewhere either half converts exactly (2^52 + h has h in its low
+    // bits), and one rounded addition of exact terms rounds like a direct
+    // conversion.
     [[gnu::always_inline]] static Doubles ToDouble(Bits bits) {
-        constexpr uint64_t kTwoTo52Bits = 0x4330000000000000u;
+        if constexpr (requires { Isa::WholeToDoubles(bits); }) return Isa::WholeToDoubles(bits);
         const Doubles high = DoublesOf<VectorLanes>((bits >> 32) | kTwoTo52Bits) - 0x1p52;
         const Doubles low = DoublesOf<VectorLanes>((bits & 0xFFFFFFFFu) | kTwoTo52Bits) - 0x1p52;
         return high * 0x1p32 + low;
