@@ -323,15 +323,11 @@ void ReduceLargeFromFirst(const Doubles<L>* x, uint32_t vectors, uint64_t firstB
     const TwoOverPiWindow<L> window = WindowFor<L>(first);
     Bits<L> base[6];
     MultiplyWindow<L>(SignificandOf<L>(first), window, base);
-    LargeFraction<L> fraction[kChunkVectors];
     for (uint32_t v = 0; v < vectors; ++v) {
         Bits<L> column[6], p[3];
         AddWindowMultiple<L>(base, BitsOf<L>(Magnitude<L>(x[v])) - firstBits, window, column);
         WordsOfDigits<L>(column, p);
-        fraction[v] = FractionOfProduct<L>(p);
-    }
-    for (uint32_t v = 0; v < vectors; ++v) {
-        const Reduced<L> r = ReducedFromFraction<L>(fraction[v]);
+        const Reduced<L> r = ReducedFromFraction<L>(FractionOfProduct<L>(p));
         chunk.quadrant[v] = r.quadrant, chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
 }
