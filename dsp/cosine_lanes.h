@@ -377,15 +377,15 @@ template <class L>
 [[gnu::always_inline]] inline LargeFraction<L> FractionOfProduct(const Bits<L> p[3]) {
     // The top two bits are n mod 4; the rest is the fraction of x * 2/pi.
     Bits<L> f0 = (p[0] << 2) | (p[1] >> 62), f1 = (p[1] << 2) | (p[2] >> 62);
-    // A fraction of 1/2 or more rounds n up and leaves 1 - fraction, of
-    // which the low word carries into the high one only when it is 0
-    // (f1 | -f1 has its top bit set for every other f1).
+    // A fraction of 1/2 or more rounds n up and leaves 1 - fraction, the
+    // negation of f0:f1: with all bits set in negative, (f1 ^ negative) -
+    // negative is -f1, and f0 becomes ~f0 plus the carry that -f1 leaves
+    // only where f1 is 0 (f1 | -f1 has its top bit set for every other f1).
     const Bits<L> roundUp = f0 >> 63;
-    const Bits<L> negatedF1 = ~f1 + 1;
-    const Bits<L> negatedF0 = ~f0 + (((f1 | negatedF1) >> 63) ^ 1);
     const Bits<L> negative = Bits<L>{} - roundUp;
-    f0 = (negatedF0 & negative) | (f0 & ~negative);
-    f1 = (negatedF1 & negative) | (f1 & ~negative);
+    const Bits<L> lowWord = (f1 ^ negative) - negative;
+    f0 = (f0 ^ negative) + (roundUp & (((f1 | lowWord) >> 63) ^ 1));
+    f1 = lowWord;
     // |fraction| <= 1/2, so f0 >> 11 <= 2^52: added to the bits of 2^52 it
     // makes those of 2^52 + f0 >> 11 (at 2^52 itself, of 2^53), from which
     // 2^52 goes exactly.
