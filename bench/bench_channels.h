@@ -19,6 +19,9 @@ inline constexpr uint32_t kBlocksPerFill = 16;
 // The first block of the stretch near position 2^31 (after 12 hours at
 // 48 kHz).
 inline constexpr uint32_t kBlockNear2To31 = 524288;
+// The first block of the last stretch before positions wrap at 2^32 (after
+// 24 hours at 48 kHz).
+inline constexpr uint32_t kBlockNear2To32 = (1u << 20) - kStretchBlocks;
 
 // Channel memory at chosen offsets from 4 KiB boundaries: a copy whose
 // destination lies just past a 4 KiB multiple from its source runs many

@@ -27,8 +27,9 @@ using Kernel = void (*)(StreamBuffer&, uint32_t, EffectSettings&);
 
 // Arguments: channels; the first block of the stretch (0: the start of a
 // stream; 40960: after an hour; 524288: position 2^31, after 12 hours,
-// where the cosine needs its large-argument reduction); and whether the
-// right channel's rate differs from the left's.
+// where the cosine needs its large-argument reduction; 1048320: the last
+// stretch before 2^32); and whether the right channel's rate differs from
+// the left's.
 void RunKernel(benchmark::State& state, Kernel kernel) {
     Channels channels(static_cast<std::size_t>(state.range(0)), kBlockFrames);
     const auto firstBlock = static_cast<uint32_t>(state.range(1));
@@ -52,7 +53,7 @@ void RunKernel(benchmark::State& state, Kernel kernel) {
 
 void StreamPositions(benchmark::internal::Benchmark* b) {
     b->ArgNames({"channels", "first_block", "unequal_rates"});
-    for (uint32_t firstBlock : {0u, 40960u, kBlockNear2To31}) {
+    for (uint32_t firstBlock : {0u, 40960u, kBlockNear2To31, kBlockNear2To32}) {
         for (int64_t unequal : {0, 1}) b->Args({2, firstBlock, unequal});
         b->Args({1, firstBlock, 0});
     }

@@ -11,6 +11,7 @@ namespace {
 struct ScalarLane {
     using Doubles = double;
     using Bits = uint64_t;
+    static constexpr bool kFused = false;
     static bool Any(bool m) { return m; }
     static bool All(bool m) { return m; }
     static uint64_t First(uint64_t bits) { return bits; }

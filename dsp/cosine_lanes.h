@@ -12,6 +12,8 @@
 //   ToDouble(bits)           per lane, rounded to nearest like a conversion
 //   LessExact(a, n, piece)   per lane, a - n * piece rounded once, for an
 //                            exact n * piece: the same whether fused or not
+//   kFused                   whether it has ProductError(a, b, p): per lane,
+//                            a * b - p rounded once
 //
 // The steps of the common case are forced inline, so that the vector code
 // keeps its values in registers.
@@ -32,6 +34,7 @@ template <class L> using Bits = typename L::Bits;
 inline constexpr uint64_t kSignBit = uint64_t{1} << 63;
 inline constexpr uint64_t kExponentBits = uint64_t{0x7FF} << 52;
 inline constexpr uint64_t kFractionBits = (uint64_t{1} << 52) - 1;
+inline constexpr uint64_t kTwoTo52Bits = uint64_t{0x433} << 52;
 
 template <class L>
 [[gnu::always_inline]] inline Bits<L> BitsOf(Doubles<L> x) {
@@ -284,13 +287,12 @@ TwoOverPiWindow<L> WindowFor(Doubles<L> x) {
     return WindowForExponent<L>(static_cast<int>(L::First(BitsOf<L>(x)) >> 52) - 1075);
 }
 
-// m * window modulo 2^192 for m < 2^53, in 64-bit words from the most
+// m * window modulo 2^192 for m < 2^53, as 32-bit digits from the least
 // significant, by 32-bit limbs: every partial sum stays below 2^35.
 template <class L>
-[[gnu::always_inline]] inline void MultiplyWindow(Bits<L> m, const TwoOverPiWindow<L>& w, Bits<L> product[3]) {
+[[gnu::always_inline]] inline void MultiplyWindow(Bits<L> m, const TwoOverPiWindow<L>& w, Bits<L> digit[6]) {
     constexpr uint64_t kLow = 0xFFFFFFFFu;
     const Bits<L> m0 = m & kLow, m1 = m >> 32;
-    Bits<L> digit[6];
     Bits<L> pending{};  // carry and the high halves owed to this column
     // Unrolled, the digits stay in registers.
 #pragma GCC unroll 6
@@ -306,19 +308,50 @@ template <class L>
         digit[k] = column & kLow;
         pending += column >> 32;
     }
-    for (int k = 0; k < 3; ++k) product[k] = (digit[5 - 2 * k] << 32) | digit[4 - 2 * k];
 }
 
-// The exact product of a and b as a sum hi + lo (Dekker), without FMA.
+// (base + d * window) modulo 2^192 for d < 2^32, base in 32-bit digits as
+// MultiplyWindow gives them: for significands m0 <= m of one binade,
+// m * window from m0 * window and d = m - m0, with one limb of d in place
+// of two of m. Each column stays below 2^64: d times a limb is at most
+// (2^32 - 1)^2 = 2^64 - 2^33 + 1, and the base's digit and the carry in are
+// each below 2^32. Only a column's low 32 bits are its digit.
+template <class L>
+[[gnu::always_inline]] inline void AddWindowMultiple(const Bits<L> base[6], Bits<L> d, const TwoOverPiWindow<L>& w,
+                                                     Bits<L> column[6]) {
+    Bits<L> carry{};
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k) {
+        column[k] = L::MultiplyLow32(d, w.limb[k]) + base[k] + carry;
+        carry = column[k] >> 32;
+    }
+}
+
+// 32-bit digits, of which only the low 32 bits of each count, as three
+// 64-bit words from the most significant.
+template <class L>
+[[gnu::always_inline]] inline void WordsOfDigits(const Bits<L> digit[6], Bits<L> product[3]) {
+    for (int k = 0; k < 3; ++k) product[k] = (digit[5 - 2 * k] << 32) | (digit[4 - 2 * k] & 0xFFFFFFFFu);
+}
+
+// The exact product of a and b as a sum hi + lo, for products far from
+// overflow and underflow. Where the lane set has no fused operation, by
+// Dekker's splitting; where it has one, by a * b - hi rounded once, which
+// is the same double: the error of a rounded product is itself a double,
+// and both give +0 where it is 0.
 template <class L>
 [[gnu::always_inline]] inline void ExactProduct(Doubles<L> a, double b, Doubles<L>& hi, Doubles<L>& lo) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const Doubles<L> ca = kSplitter * a;
-    const double cb = kSplitter * b;
-    const Doubles<L> aHi = ca - (ca - a), aLo = a - aHi;
-    const double bHi = cb - (cb - b), bLo = b - bHi;
     hi = a * b;
-    lo = ((aHi * bHi - hi) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    if constexpr (L::kFused) {
+        lo = L::ProductError(a, b, hi);
+    } else {
+        constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+        const Doubles<L> ca = kSplitter * a;
+        const double cb = kSplitter * b;
+        const Doubles<L> aHi = ca - (ca - a), aLo = a - aHi;
+        const double bHi = cb - (cb - b), bLo = b - bHi;
+        lo = ((aHi * bHi - hi) + aHi * bLo + aLo * bHi) + aLo * bLo;
+    }
 }
 
 // Payne and Hanek's reduction of kMediumLimit <= x < infinity, all lanes of
@@ -333,24 +366,40 @@ struct LargeFraction {
     Doubles<L> high, low;        // the fraction's first 53 bits, and the next 64 rounded
 };
 
+// The significand of a normal x as a whole number.
 template <class L>
-[[gnu::always_inline]] inline LargeFraction<L> FractionOfLarge(Doubles<L> x, const TwoOverPiWindow<L>& window) {
-    const Bits<L> m = (BitsOf<L>(x) & kFractionBits) | (kFractionBits + 1);
-    Bits<L> p[3];
-    MultiplyWindow<L>(m, window, p);
+[[gnu::always_inline]] inline Bits<L> SignificandOf(Doubles<L> x) {
+    return (BitsOf<L>(x) & kFractionBits) | (kFractionBits + 1);
+}
+
+// The fraction from the product's 64-bit words p, most significant first.
+template <class L>
+[[gnu::always_inline]] inline LargeFraction<L> FractionOfProduct(const Bits<L> p[3]) {
     // The top two bits are n mod 4; the rest is the fraction of x * 2/pi.
     Bits<L> f0 = (p[0] << 2) | (p[1] >> 62), f1 = (p[1] << 2) | (p[2] >> 62);
-    // A fraction of 1/2 or more rounds n up and leaves 1 - fraction, of
-    // which the low word carries into the high one only when it is 0
-    // (f1 | -f1 has its top bit set for every other f1).
+    // A fraction of 1/2 or more rounds n up and leaves 1 - fraction, the
+    // negation of f0:f1: with all bits set in negative, (f1 ^ negative) -
+    // negative is -f1, and f0 becomes ~f0 plus the carry that -f1 leaves
+    // only where f1 is 0 (f1 | -f1 has its top bit set for every other f1).
     const Bits<L> roundUp = f0 >> 63;
-    const Bits<L> negatedF1 = ~f1 + 1;
-    const Bits<L> negatedF0 = ~f0 + (((f1 | negatedF1) >> 63) ^ 1);
     const Bits<L> negative = Bits<L>{} - roundUp;
-    f0 = (negatedF0 & negative) | (f0 & ~negative);
-    f1 = (negatedF1 & negative) | (f1 & ~negative);
-    return {((p[0] >> 62) + roundUp) & 3, negative, L::ToDouble(f0 >> 11) * 0x1p-53,
+    const Bits<L> lowWord = (f1 ^ negative) - negative;
+    f0 = (f0 ^ negative) + (roundUp & (((f1 | lowWord) >> 63) ^ 1));
+    f1 = lowWord;
+    // |fraction| <= 1/2, so f0 >> 11 <= 2^52: added to the bits of 2^52 it
+    // makes those of 2^52 + f0 >> 11 (at 2^52 itself, of 2^53), from which
+    // 2^52 goes exactly.
+    const Doubles<L> high = DoublesOf<L>((f0 >> 11) + kTwoTo52Bits) - 0x1p52;
+    return {((p[0] >> 62) + roundUp) & 3, negative, high * 0x1p-53,
             L::ToDouble(((f0 & 0x7FF) << 53) | (f1 >> 11)) * 0x1p-117};
+}
+
+template <class L>
+[[gnu::always_inline]] inline LargeFraction<L> FractionOfLarge(Doubles<L> x, const TwoOverPiWindow<L>& window) {
+    Bits<L> digit[6], p[3];
+    MultiplyWindow<L>(SignificandOf<L>(x), window, digit);
+    WordsOfDigits<L>(digit, p);
+    return FractionOfProduct<L>(p);
 }
 
 template <class L>

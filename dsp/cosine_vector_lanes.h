@@ -42,9 +42,10 @@ struct VectorTypes<8> {
 // whole vectors of Isa::kWidth lanes what the vector extensions do not
 // express well: SignBits(v), the lanes' sign bits as an integer;
 // MultiplyLow32(a, b), the unsigned products of the low halves; the
-// conversions ToDoubles(floats) and ToFloats(doubles); and, where kFused
-// says it has them, the fused MultiplyAdd(a, b, c) = a * b + c and
-// NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
+// conversions ToDoubles(floats) and ToFloats(doubles), and where it has
+// it WholeToDoubles(bits), of unsigned 64-bit lanes rounded to nearest;
+// and, where kFused says it has them, the fused MultiplyAdd(a, b, c) =
+// a * b + c and NegatedMultiplyAdd(a, b, c) = c - a * b, each rounded once.
 template <class Isa>
 struct VectorLanes : VectorTypes<Isa::kWidth> {
     static constexpr int kWidth = Isa::kWidth;
@@ -77,6 +78,10 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
         } else {
             return a / b;
         }
+    }
+    static constexpr bool kFused = Isa::kFused;
+    [[gnu::always_inline]] static Doubles ProductError(Doubles a, double b, Doubles product) {
+        return Isa::MultiplyAdd(a, Doubles{} + b, -product);
     }
     // Fused, one instruction instead of two, with the same result.
     [[gnu::always_inline]] static Doubles LessExact(Doubles a, Doubles n, double piece) {
@@ -111,10 +116,12 @@ struct VectorLanes : VectorTypes<Isa::kWidth> {
         }
     }
 
-    // Either half converts exactly (2^52 + h has h in its low bits), and
-    // one rounded addition of exact terms rounds like a direct conversion.
+    // Where the instruction set converts 64-bit whole numbers, it does;
+    // elsewhere either half converts exactly (2^52 + h has h in its low
+    // bits), and one rounded addition of exact terms rounds like a direct
+    // conversion.
     [[gnu::always_inline]] static Doubles ToDouble(Bits bits) {
-        constexpr uint64_t kTwoTo52Bits = 0x4330000000000000u;
+        if constexpr (requires { Isa::WholeToDoubles(bits); }) return Isa::WholeToDoubles(bits);
         const Doubles high = DoublesOf<VectorLanes>((bits >> 32) | kTwoTo52Bits) - 0x1p52;
         const Doubles low = DoublesOf<VectorLanes>((bits & 0xFFFFFFFFu) | kTwoTo52Bits) - 0x1p52;
         return high * 0x1p32 + low;
@@ -306,15 +313,44 @@ bool OneQuadrant(const ReducedChunk<L>& chunk, uint32_t vectors) {
     return chunk.quadrant[0][0] == chunk.quadrant[vectors - 1][L::kWidth - 1];
 }
 
+// The large reduction of vectors whose magnitudes lie in one binade and
+// whose significands exceed the first lane's, firstBits, by less than 2^32:
+// each product with the window from the first lane's, exactly as its own
+// would be (AddWindowMultiple), in one pass for each step.
+template <class L>
+void ReduceLargeFromFirst(const Doubles<L>* x, uint32_t vectors, uint64_t firstBits, ReducedChunk<L>& chunk) {
+    const Doubles<L> first = DoublesOf<L>(Bits<L>{} + firstBits);
+    const TwoOverPiWindow<L> window = WindowFor<L>(first);
+    Bits<L> base[6];
+    MultiplyWindow<L>(SignificandOf<L>(first), window, base);
+    for (uint32_t v = 0; v < vectors; ++v) {
+        Bits<L> column[6], p[3];
+        AddWindowMultiple<L>(base, BitsOf<L>(Magnitude<L>(x[v])) - firstBits, window, column);
+        WordsOfDigits<L>(column, p);
+        const Reduced<L> r = ReducedFromFraction<L>(FractionOfProduct<L>(p));
+        chunk.quadrant[v] = r.quadrant, chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
+    }
+}
+
 // A chunk whose finite magnitudes never decrease from first to last, all
 // past the medium range: the large reduction for every vector, with no
-// quick pass before it. The lanes' n = x * 2/pi rounded never decrease
+// quick pass before it. Where the first and the last lane share a binade,
+// every lane between does; where their significands also lie within 2^32
+// of each other, the products follow from the first lane's. The phases of
+// s samples from position p on span about s / p of their size, less than
+// 2s / p of their binade, so that with any frequency and rate they do from
+// p = 2^21 s on: past 2^30 for chunks of 512 samples. The lanes' n = x * 2/pi rounded never decrease
 // either, and over a span below pi differ by at most 2, so that the first
 // and the last lane's n mod 4 tell whether one quadrant serves them all.
 template <class L>
 void ReduceLargeChunk(const Doubles<L>* x, uint32_t vectors, double first, double last, ReducedChunk<L>& chunk) {
-    const VectorSet every = vectors == kChunkVectors ? ~VectorSet{0} : VectorBit(vectors) - 1;
-    chunk.laneByLane = ReduceLargeVectors<L>(x, every, chunk);
+    const uint64_t firstBits = __builtin_bit_cast(uint64_t, first), lastBits = __builtin_bit_cast(uint64_t, last);
+    if (((firstBits ^ lastBits) & kExponentBits) == 0 && lastBits - firstBits < uint64_t{1} << 32) {
+        ReduceLargeFromFirst<L>(x, vectors, firstBits, chunk);
+    } else {
+        const VectorSet every = vectors == kChunkVectors ? ~VectorSet{0} : VectorBit(vectors) - 1;
+        chunk.laneByLane = ReduceLargeVectors<L>(x, every, chunk);
+    }
     chunk.oneQuadrant = chunk.laneByLane == 0 && last - first < 3.0 && OneQuadrant<L>(chunk, vectors);
 }
 

@@ -23,6 +23,10 @@ struct Avx512 {
     [[gnu::always_inline]] static D ToDoubles(Types::Floats f) { return __builtin_convertvector(f, D); }
     [[gnu::always_inline]] static Types::Floats ToFloats(D d) { return __builtin_convertvector(d, Types::Floats); }
 
+    [[gnu::always_inline]] static D WholeToDoubles(Types::Bits bits) {
+        return __builtin_convertvector(bits, D);
+    }
+
     [[gnu::always_inline]] static D MultiplyAdd(D a, D b, D c) {
         return reinterpret_cast<D>(_mm512_fmadd_pd(reinterpret_cast<__m512d>(a), reinterpret_cast<__m512d>(b),
                                                    reinterpret_cast<__m512d>(c)));

@@ -165,6 +165,28 @@ Arguments InOrder(std::mt19937_64& random) {
         appendRun(multiple + 0.3, multiple + 1.3);  // across the next quadrant's edge
     }
     for (int e = -3; e < 21; ++e) appendRun(std::ldexp(0.999, e), std::ldexp(1.001, e));
+    // Past the medium range, as phases after about position 2^29 come. Steps
+    // of s units in the last place make chunks of w lanes span (w - 1) s
+    // units: just below 2^32 for chunks of 128, 256 and 512 lanes, where the
+    // products follow from the first lane's, and just above, where they do
+    // not; each within one binade, across a multiple of pi/2 and an odd
+    // multiple of pi/4 (where the fraction's sign turns), and across the
+    // binade's top.
+    const auto appendSteps = [&out](double from, double unit, double step) {
+        for (int k = 0; k < 1024; ++k) out.push_back(from + k * step * unit);
+    };
+    for (int e = 21; e < 42; e += 4) {
+        const double unit = std::ldexp(1.0, e - 52);
+        const double multiple = std::floor(std::ldexp(1.25, e) / kPiOver2) * kPiOver2;
+        for (double lanes : {128.0, 256.0, 512.0})
+            for (double step : {std::floor(0xFFFFFFFFp0 / (lanes - 1)), std::floor(0xFFFFFFFFp0 / (lanes - 1)) + 1}) {
+                const double span = 1024 * step * unit;
+                appendSteps(std::ldexp(1.25, e), unit, step);
+                appendSteps(multiple - span / 2, unit, step);
+                appendSteps(multiple + kPiOver2 / 2 - span / 2, unit, step);
+                appendSteps(std::ldexp(2.0, e) - span / 2, unit, step);
+            }
+    }
     return out;
 }
 

@@ -47,6 +47,31 @@ TEST_P(KernelExactness, SameOutputBitsAsTheReferenceLoop) {
             }
 }
 
+// Whole blocks of stereo before positions 2^31 and 2^32, where the phases
+// mostly take the large reduction, at the ends of the rates and
+// frequencies that streams and the settings window give.
+TEST_P(KernelExactness, SameOutputBitsNearPositions2To31And2To32) {
+    const uint32_t rates[] = {1, 3, 8000, 44100, 48000, 192000, 768000};
+    const double frequencies[] = {0.1, 0.9885, 9.0, 33.3, 100.0};
+    const uint32_t positions[] = {0x7FFFE000u, 0x7FFFF000u, 0x80000000u, 0xFFFFE000u, 0xFFFFF000u};
+    std::mt19937_64 pick(2147483648);
+    for (uint32_t rate : rates)
+        for (double frequency : frequencies)
+            for (uint32_t position : positions) {
+                KernelCase c{};
+                c.channels = 2;
+                c.frames = 4096;
+                c.firstPosition = position;
+                c.sampleRate = rate;
+                c.frequency[0] = frequency, c.frequency[1] = pick() % 2 ? frequency : frequency * 0.75;
+                c.gain[0] = 0.8, c.gain[1] = 1.0;
+                c.dryOut = 0.5;
+                SCOPED_TRACE(Describe(c));
+                const auto difference = CompareWithReference(GetParam(), c, pick());
+                ASSERT_FALSE(difference.has_value()) << *difference;
+            }
+}
+
 TEST_P(KernelExactness, SameOutputBitsForRandomCases) {
     std::mt19937_64 random(77);
     for (int i = 0; i < 300; ++i) {
