@@ -5,6 +5,7 @@
 #include "base/ascii_case.h"
 #include "host/preset_parameters.h"
 #include "host/utf16_text.h"
+#include "platform/portable/ini_document.h"
 #include "platform/portable/ini_text.h"
 #include "xmltree/xml_tree.h"
 
@@ -16,14 +17,6 @@ std::u16string_view Trimmed(std::u16string_view text) {
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::u16string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-// A header is a line that starts with '[' and has a ']'; the name ends at the last.
-std::optional<std::u16string_view> SectionOfLine(std::u16string_view line) {
-    const std::u16string_view text = Trimmed(line);
-    const std::size_t close = text.rfind(u']');
-    if (!text.starts_with(u'[') || close == std::u16string_view::npos) return std::nullopt;
-    return Trimmed(text.substr(1, close - 1));
 }
 
 bool HoldsParameter(const enXml& element) {
@@ -56,18 +49,11 @@ void CollectPresets(const enXml& element, const std::string& path, std::vector<s
 }  // namespace
 
 std::vector<std::string> IniSectionNames(std::string_view bytes) {
-    const std::u16string text = tremolo::platform::DecodeIniFile(bytes).text;
-    if (text.find(u'\0') != std::u16string::npos) return {};
-    std::vector<std::u16string_view> sections;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find_first_of(u"\r\n", start), text.size());
-        const auto section = SectionOfLine(std::u16string_view(text).substr(start, end - start));
-        const auto same = [&](std::u16string_view known) { return SameIgnoringAsciiCase(known, *section); };
-        if (section && std::none_of(sections.begin(), sections.end(), same)) sections.push_back(*section);
-        start = end + 1;
-    }
+    const tremolo::platform::IniDocument document(tremolo::platform::DecodeIniFile(bytes).text);
+    if (document.Text().find(u'\0') != std::u16string::npos) return {};
     std::vector<std::string> names;
-    for (std::u16string_view section : sections) names.push_back(Utf8FromUtf16(section));
+    for (std::u16string_view section : document.SectionNames())
+        names.push_back(Utf8FromUtf16(section));
     return names;
 }
 

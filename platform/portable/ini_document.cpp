@@ -138,6 +138,20 @@ std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section
     return place.entry->value;
 }
 
+std::vector<std::u16string_view> IniDocument::SectionNames() const {
+    const std::u16string_view text = text_;
+    std::vector<std::u16string_view> names;
+    for (std::size_t at = 0; at < text.size();) {
+        const Line line = LineAt(text, at);
+        const ParsedLine parsed = ParseLine(text, line);
+        const auto known = [&](std::u16string_view name) { return SameName(name, parsed.name); };
+        if (parsed.kind == LineKind::Header && std::none_of(names.begin(), names.end(), known))
+            names.push_back(parsed.name);
+        at = line.next;
+    }
+    return names;
+}
+
 bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     section = TrimBlanks(section);
     key = TrimBlanks(key);

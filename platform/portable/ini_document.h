@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tremolo::platform {
 
@@ -31,6 +32,10 @@ public:
     // file cannot hold without changing how other lines read (a line break,
     // a NUL, and in a key '=' or a leading '[').
     bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+
+    // Every section's name once, in the file's order, as its first header
+    // spells it; not the unnamed one before the first header.
+    std::vector<std::u16string_view> SectionNames() const;
 
     const std::u16string& Text() const { return text_; }
 

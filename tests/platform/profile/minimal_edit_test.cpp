@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/portable/ini_document.h"
 #include "tests/platform/profile/profile_writes.h"
 #include "tests/platform/profile/scratch_files.h"
 
@@ -136,6 +137,33 @@ TEST(ProfileWriter, WritesNothingWhenNoValueChanges) {
     const std::u16string missing = folder.File("missing.ini");
     ASSERT_TRUE(WriteAndCommit(missing, {StringWrite{u"S", u"=", u"x"}}));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+}  // namespace
+
+namespace {
+
+// The sections a file holds, as the reads find them: each once, as its first
+// header spells it, in the file's order.
+TEST(IniDocumentSections, AreNamedOnceInFileOrder) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::vector<std::u16string> sections;
+    } cases[] = {
+        {"no header", u"k=1\r\n", {}},
+        {"lines before the first header belong to no named section", u"k=1\r\n[A]\r\nk=2\r\n", {u"A"}},
+        {"a name again in another case is the same section", u"[Gentle]\r\n[B]\r\n[GENTLE]\r\n", {u"Gentle", u"B"}},
+        {"blanks around the name and text after the last ']'", u"  [ Deep stereo ] x\n[C]]\n", {u"Deep stereo", u"C]"}},
+        {"a '[' without ']' is a key line", u"[open\r\n[Shut]\r\n", {u"Shut"}},
+        {"no line break at the end", u"[Last]", {u"Last"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tremolo::platform::IniDocument document(c.text);
+        const auto names = document.SectionNames();
+        EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.end()), c.sections);
+    }
 }
 
 }  // namespace
