@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "dsp/cosine_vector_lanes.h"
 #include "dsp/tremolo_kernel.h"
@@ -111,25 +112,50 @@ struct OutputValues {
 template <int kChannel>
 inline constexpr const ChannelFields& kFieldsOf = kChannelFields[kChannel];
 
+// The values of channel kChannel, with the fields all channels share as
+// loaded for them.
 template <class L, int kChannel>
-[[gnu::always_inline]] inline OutputValues<L> LoadOutputValues(const EffectSettings& s) {
+[[gnu::always_inline]] inline OutputValues<L> ChannelValues(const EffectSettings& s, uint64_t dryBits, int32_t disMain) {
     constexpr const ChannelFields& c = kFieldsOf<kChannel>;
     OutputValues<L> values;
     values.gainBits = LoadBits<L>(s.*c.gain);
-    values.dryBits = LoadBits<L>(s.DryOut);
-    values.disMain = LoadField<L>(s.DisMain);
+    values.dryBits = dryBits;
+    values.disMain = disMain;
     values.negate = LoadField<L>(s.*c.negate);
     values.gain = typename L::Doubles{} + __builtin_bit_cast(double, values.gainBits);
     values.dryOut = typename L::Doubles{} + __builtin_bit_cast(double, values.dryBits);
     return values;
 }
 
+template <class L, int kChannel>
+[[gnu::always_inline]] inline OutputValues<L> LoadOutputValues(const EffectSettings& s) {
+    return ChannelValues<L, kChannel>(s, LoadBits<L>(s.DryOut), LoadField<L>(s.DisMain));
+}
+
+// The values of channels kChannel..., which one oscillator serves, for one
+// vector: the shared fields are read once for all of them.
+template <class L, int... kChannel>
+[[gnu::always_inline]] inline void LoadGroupValues(const EffectSettings& s,
+                                                   OutputValues<L> (&values)[sizeof...(kChannel)]) {
+    const uint64_t dryBits = LoadBits<L>(s.DryOut);
+    const int32_t disMain = LoadField<L>(s.DisMain);
+    int i = 0;
+    ((values[i++] = ChannelValues<L, kChannel>(s, dryBits, disMain)), ...);
+}
+
 // Whether the record, loaded again for the next vector, still holds them.
 template <class L, int kChannel>
-[[gnu::always_inline]] inline bool StillHeld(const OutputValues<L>& values, const EffectSettings& s) {
+[[gnu::always_inline]] inline bool ChannelStillHeld(const OutputValues<L>& values, const EffectSettings& s) {
     constexpr const ChannelFields& c = kFieldsOf<kChannel>;
-    return LoadBits<L>(s.*c.gain) == values.gainBits && LoadBits<L>(s.DryOut) == values.dryBits &&
-           LoadField<L>(s.DisMain) == values.disMain && LoadField<L>(s.*c.negate) == values.negate;
+    return LoadBits<L>(s.*c.gain) == values.gainBits && LoadField<L>(s.*c.negate) == values.negate;
+}
+
+template <class L, int... kChannel>
+[[gnu::always_inline]] inline bool GroupStillHeld(const OutputValues<L> (&values)[sizeof...(kChannel)],
+                                                  const EffectSettings& s) {
+    if (LoadBits<L>(s.DryOut) != values[0].dryBits || LoadField<L>(s.DisMain) != values[0].disMain) return false;
+    int i = 0;
+    return (ChannelStillHeld<L, kChannel>(values[i++], s) && ...);
 }
 
 // count samples (a whole vector but at the end of a block) times their
@@ -156,43 +182,78 @@ template <class L>
         __builtin_memcpy(samples, &out, count * sizeof(float));
 }
 
-// Whole vectors from `first`, for which values were loaded, on to the
-// first whose values differ or to `vectors`, where it returns.
-template <class L, int kChannel, bool kDryTerm, bool kNegate>
-[[gnu::noinline]] uint32_t OutputRun(float* samples, uint32_t first, uint32_t vectors,
-                                     const typename L::Doubles* oscillator, const OutputValues<L>& held,
+// Whole vectors from `first` of channels kChannel..., for which values
+// were loaded, on to the first whose values differ or to `vectors`, where it
+// returns. Bit i of kNegate is the negation of the group's channel i.
+template <class L, bool kDryTerm, unsigned kNegate, int... kChannel>
+[[gnu::noinline]] uint32_t OutputRun(float* const* samples, uint32_t first, uint32_t vectors,
+                                     const typename L::Doubles* oscillator, const OutputValues<L>* held,
                                      const EffectSettings& s) {
-    const OutputValues<L> values = held;  // a copy the compiler keeps in registers
+    constexpr int kCount = sizeof...(kChannel);
+    OutputValues<L> values[kCount];  // copies the compiler keeps in registers
+    float* out[kCount];
+#pragma GCC unroll 2
+    for (int i = 0; i < kCount; ++i) values[i] = held[i], out[i] = samples[i] + first * L::kWidth;
     const typename L::Doubles *gains = oscillator + first, *const end = oscillator + vectors;
-    float* out = samples + first * L::kWidth;
     do {
-        OutputLanes<L>(out, L::kWidth, *gains, values, kDryTerm, kNegate);
-        out += L::kWidth;
+#pragma GCC unroll 2
+        for (int i = 0; i < kCount; ++i) {
+            OutputLanes<L>(out[i], L::kWidth, *gains, values[i], kDryTerm, (kNegate >> i & 1) != 0);
+            out[i] += L::kWidth;
+        }
         ++gains;
-    } while (gains != end && StillHeld<L, kChannel>(values, s));
+    } while (gains != end && GroupStillHeld<L, kChannel...>(values, s));
     return static_cast<uint32_t>(gains - oscillator);
 }
 
-// The output of a chunk's whole vectors. Returns the vectors whose values
-// are NaN, left untouched for the reference code.
-template <class L, int kChannel>
-cosine_lanes::VectorSet OutputVectors(float* samples, uint32_t vectors, const typename L::Doubles* oscillator,
-                                      const EffectSettings& s) {
-    using Run = uint32_t (*)(float*, uint32_t, uint32_t, const typename L::Doubles*, const OutputValues<L>&,
+// OutputRun for each dry term and set of negations, by RunIndex.
+template <class L, int... kChannel>
+struct OutputRuns {
+    using Run = uint32_t (*)(float* const*, uint32_t, uint32_t, const typename L::Doubles*, const OutputValues<L>*,
                              const EffectSettings&);
-    static constexpr Run kRuns[2][2] = {
-        {&OutputRun<L, kChannel, false, false>, &OutputRun<L, kChannel, false, true>},
-        {&OutputRun<L, kChannel, true, false>, &OutputRun<L, kChannel, true, true>},
+    static constexpr unsigned kNegations = 1u << sizeof...(kChannel);
+    struct Table {
+        Run at[2 * kNegations];
     };
-    cosine_lanes::VectorSet notNumbers = 0;
-    for (uint32_t v = 0; v < vectors;) {
-        const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
-        if (values.Numbers()) [[likely]]
-            v = kRuns[values.DryTerm()][values.Negate()](samples, v, vectors, oscillator, values, s);
-        else
-            notNumbers |= cosine_lanes::VectorBit(v++);
+    template <unsigned... kIndex>
+    static constexpr Table Make(std::integer_sequence<unsigned, kIndex...>) {
+        return {{&OutputRun<L, (kIndex >= kNegations), kIndex % kNegations, kChannel...>...}};
     }
-    return notNumbers;
+    static constexpr Table kTable = Make(std::make_integer_sequence<unsigned, 2 * kNegations>());
+
+    static unsigned RunIndex(const OutputValues<L> (&values)[sizeof...(kChannel)]) {
+        unsigned index = values[0].DryTerm() ? kNegations : 0;
+        for (unsigned i = 0; i < sizeof...(kChannel); ++i) index |= unsigned{values[i].Negate()} << i;
+        return index;
+    }
+};
+
+// The output of a chunk's whole vectors for channels kChannel.... A vector
+// whose values are NaN in a channel is left untouched there, and its bit
+// set in that channel's notNumbers, for the reference code.
+template <class L, int... kChannel>
+void OutputVectors(float* const* samples, uint32_t vectors, const typename L::Doubles* oscillator,
+                   const EffectSettings& s, cosine_lanes::VectorSet* notNumbers) {
+    using Runs = OutputRuns<L, kChannel...>;
+    constexpr int kCount = sizeof...(kChannel);
+    for (uint32_t v = 0; v < vectors;) {
+        OutputValues<L> values[kCount];
+        LoadGroupValues<L, kChannel...>(s, values);
+        bool numbers = true;
+        for (const OutputValues<L>& channel : values) numbers &= channel.Numbers();
+        if (numbers) [[likely]] {
+            v = Runs::kTable.at[Runs::RunIndex(values)](samples, v, vectors, oscillator, values, s);
+            continue;
+        }
+        for (int i = 0; i < kCount; ++i) {
+            if (values[i].Numbers())
+                OutputLanes<L>(samples[i] + v * L::kWidth, L::kWidth, oscillator[v], values[i], values[i].DryTerm(),
+                               values[i].Negate());
+            else
+                notNumbers[i] |= cosine_lanes::VectorBit(v);
+        }
+        ++v;
+    }
 }
 
 // The oscillator's gains for up to kChunkVectors vectors, each stage
@@ -217,26 +278,15 @@ cosine_lanes::VectorSet OscillatorOfChunk(typename L::Doubles* oscillator, uint3
     return notFinite;
 }
 
-// A chunk of channel kChannel from its oscillator's gains. The record's
-// values are read once per vector, where the reference loop reads them once
-// per sample.
-//
-// Which of two NaN operands an instruction passes on depends on the order
-// in which the compiler placed them, and that differs between the vector
-// code and the reference loop. Vectors where a NaN oscillator or parameter
-// could meet a NaN sample therefore take the reference code itself, from
-// the samples as they came.
+// The last, short vector of channel kChannel's chunk, and the vectors of
+// `reference` by the reference code, from the samples as they came (input,
+// where the chunk's output overwrote them).
 template <class L, int kChannel>
-void OutputChunk(float* samples, uint32_t count, uint32_t firstPosition, double frequency,
-                 const typename L::Doubles* oscillator, cosine_lanes::VectorSet reference, const EffectSettings& s) {
+void FinishChannelChunk(float* samples, const float* input, uint32_t count, uint32_t firstPosition,
+                        double frequency, const typename L::Doubles* oscillator, cosine_lanes::VectorSet reference,
+                        const EffectSettings& s) {
     constexpr uint32_t kWidth = L::kWidth;
     const uint32_t whole = count / kWidth, vectors = (count + kWidth - 1) / kWidth;
-    // Every vector is output, and those for the reference code put back.
-    float input[cosine_lanes::kChunkVectors * kWidth];
-    const bool kept = reference != 0;
-    if (kept) [[unlikely]]
-        __builtin_memcpy(input, samples, count * sizeof(float));
-    reference |= OutputVectors<L, kChannel>(samples, whole, oscillator, s);
     if (whole < vectors) {
         const OutputValues<L> values = LoadOutputValues<L, kChannel>(s);
         if (!values.Numbers()) reference |= cosine_lanes::VectorBit(whole);
@@ -247,13 +297,42 @@ void OutputChunk(float* samples, uint32_t count, uint32_t firstPosition, double 
     for (cosine_lanes::VectorSet left = reference; left != 0; left &= left - 1) {
         const uint32_t done = cosine_lanes::FirstVector(left) * kWidth;
         const uint32_t n = count - done < kWidth ? count - done : kWidth;
-        if (kept) __builtin_memcpy(samples + done, input + done, n * sizeof(float));
+        if (input != nullptr) __builtin_memcpy(samples + done, input + done, n * sizeof(float));
         ReferenceSamples(samples + done, n, firstPosition + done, frequency, s, kFieldsOf<kChannel>);
     }
 }
 
 template <int>
 using SamplesOf = float*;
+
+// A chunk of channels kChannel... from their one oscillator's gains, vector
+// by vector across the channels. The record's values are read once per
+// vector, where the reference loop reads them once per sample.
+//
+// Which of two NaN operands an instruction passes on depends on the order
+// in which the compiler placed them, and that differs between the vector
+// code and the reference loop. Vectors where a NaN oscillator or parameter
+// could meet a NaN sample therefore take the reference code itself, from
+// the samples as they came.
+template <class L, int... kChannel>
+void OutputChunk(uint32_t count, uint32_t firstPosition, double frequency, const typename L::Doubles* oscillator,
+                 cosine_lanes::VectorSet notFinite, const EffectSettings& s, SamplesOf<kChannel>... samples) {
+    constexpr int kCount = sizeof...(kChannel);
+    float* const channel[kCount] = {samples...};
+    // Every vector is output, and those for the reference code put back.
+    float input[kCount][cosine_lanes::kChunkVectors * L::kWidth];
+    const bool kept = notFinite != 0;
+    if (kept) [[unlikely]]
+        for (int i = 0; i < kCount; ++i) __builtin_memcpy(input[i], channel[i], count * sizeof(float));
+    cosine_lanes::VectorSet reference[kCount];
+    for (cosine_lanes::VectorSet& set : reference) set = notFinite;
+    OutputVectors<L, kChannel...>(channel, count / L::kWidth, oscillator, s, reference);
+    int i = 0;
+    ((FinishChannelChunk<L, kChannel>(channel[i], kept ? input[i] : nullptr, count, firstPosition, frequency,
+                                      oscillator, reference[i], s),
+      ++i),
+     ...);
+}
 
 // A chunk of each channel kChannel..., all of one frequency: one oscillator
 // serves them all.
@@ -263,7 +342,7 @@ void TremoloChunk(uint32_t count, uint32_t firstPosition, double frequency, cons
     typename L::Doubles oscillator[cosine_lanes::kChunkVectors];
     const uint32_t vectors = (count + L::kWidth - 1) / L::kWidth;
     const cosine_lanes::VectorSet notFinite = OscillatorOfChunk<L>(oscillator, vectors, firstPosition, frequency, s);
-    (OutputChunk<L, kChannel>(samples, count, firstPosition, frequency, oscillator, notFinite, s), ...);
+    OutputChunk<L, kChannel...>(count, firstPosition, frequency, oscillator, notFinite, s, samples...);
 }
 
 // chunk(offset, count, position) over the frames of a block from
