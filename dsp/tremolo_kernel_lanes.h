@@ -191,18 +191,29 @@ template <class L, bool kDryTerm, unsigned kNegate, int... kChannel>
                                      const EffectSettings& s) {
     constexpr int kCount = sizeof...(kChannel);
     OutputValues<L> values[kCount];  // copies the compiler keeps in registers
-    float* out[kCount];
 #pragma GCC unroll 2
-    for (int i = 0; i < kCount; ++i) values[i] = held[i], out[i] = samples[i] + first * L::kWidth;
+    for (int i = 0; i < kCount; ++i) values[i] = held[i];
     const typename L::Doubles *gains = oscillator + first, *const end = oscillator + vectors;
-    do {
+    if constexpr (kCount == 1) {
+        // A plain pointer: an array of one GCC keeps in memory on i686, and
+        // stepping it there makes a dependency from each vector to the next.
+        float* out = samples[0] + first * L::kWidth;
+        do {
+            OutputLanes<L>(out, L::kWidth, *gains, values[0], kDryTerm, kNegate != 0);
+            out += L::kWidth;
+        } while (++gains != end && GroupStillHeld<L, kChannel...>(values, s));
+    } else {
+        float* out[kCount];
 #pragma GCC unroll 2
-        for (int i = 0; i < kCount; ++i) {
-            OutputLanes<L>(out[i], L::kWidth, *gains, values[i], kDryTerm, (kNegate >> i & 1) != 0);
-            out[i] += L::kWidth;
-        }
-        ++gains;
-    } while (gains != end && GroupStillHeld<L, kChannel...>(values, s));
+        for (int i = 0; i < kCount; ++i) out[i] = samples[i] + first * L::kWidth;
+        do {
+#pragma GCC unroll 2
+            for (int i = 0; i < kCount; ++i) {
+                OutputLanes<L>(out[i], L::kWidth, *gains, values[i], kDryTerm, (kNegate >> i & 1) != 0);
+                out[i] += L::kWidth;
+            }
+        } while (++gains != end && GroupStillHeld<L, kChannel...>(values, s));
+    }
     return static_cast<uint32_t>(gains - oscillator);
 }
 
