@@ -323,11 +323,22 @@ void ReduceLargeFromFirst(const Doubles<L>* x, uint32_t vectors, uint64_t firstB
     const TwoOverPiWindow<L> window = WindowFor<L>(first);
     Bits<L> base[6];
     MultiplyWindow<L>(SignificandOf<L>(first), window, base);
+    // Each step over every vector before the next, as elsewhere: one
+    // vector's steps make a long chain, which alone would leave the
+    // processor little to overlap. The fractions wait in the chunk's own
+    // arrays, and their negations beside them, until they are reduced.
+    Bits<L> product[kChunkVectors][3], negative[kChunkVectors];
     for (uint32_t v = 0; v < vectors; ++v) {
-        Bits<L> column[6], p[3];
+        Bits<L> column[6];
         AddWindowMultiple<L>(base, BitsOf<L>(Magnitude<L>(x[v])) - firstBits, window, column);
-        WordsOfDigits<L>(column, p);
-        const Reduced<L> r = ReducedFromFraction<L>(FractionOfProduct<L>(p));
+        WordsOfDigits<L>(column, product[v]);
+    }
+    for (uint32_t v = 0; v < vectors; ++v) {
+        const LargeFraction<L> f = FractionOfProduct<L>(product[v]);
+        chunk.quadrant[v] = f.quadrant, negative[v] = f.negative, chunk.hi[v] = f.high, chunk.lo[v] = f.low;
+    }
+    for (uint32_t v = 0; v < vectors; ++v) {
+        const Reduced<L> r = ReducedFromFraction<L>({chunk.quadrant[v], negative[v], chunk.hi[v], chunk.lo[v]});
         chunk.quadrant[v] = r.quadrant, chunk.hi[v] = r.hi, chunk.lo[v] = r.lo;
     }
 }
