@@ -346,7 +346,12 @@ void TakeOperands(const CommandRow& command, const std::vector<std::string_view>
     if (operands.size() != command.operands.size())
         Refuse(std::string(command.name) + " takes" +
                (command.operands.empty() ? " no operands" : OperandNames(command)));
-    for (std::size_t k = 0; k < command.operands.size(); ++k) options.*command.operands[k].second = operands[k];
+    for (std::size_t k = 0; k < command.operands.size(); ++k) {
+        // No file has an empty name; refused here, it is not met later as
+        // a file that cannot be opened under no name at all.
+        if (operands[k].empty()) Refuse(std::string(command.operands[k].first) + " is an empty name");
+        options.*command.operands[k].second = operands[k];
+    }
 }
 
 // The one store a role's options name, if any.
