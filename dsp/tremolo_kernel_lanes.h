@@ -150,6 +150,8 @@ template <class L, int kChannel>
     return LoadBits<L>(s.*c.gain) == values.gainBits && LoadField<L>(s.*c.negate) == values.negate;
 }
 
+// The same for a group: its channels' copies of the shared fields came
+// from one read, so the first channel's stand for all.
 template <class L, int... kChannel>
 [[gnu::always_inline]] inline bool GroupStillHeld(const OutputValues<L> (&values)[sizeof...(kChannel)],
                                                   const EffectSettings& s) {
