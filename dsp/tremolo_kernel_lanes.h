@@ -242,8 +242,9 @@ struct OutputRuns {
 };
 
 // The output of a chunk's whole vectors for channels kChannel.... A vector
-// whose values are NaN in a channel is left untouched there, and its bit
-// set in that channel's notNumbers, for the reference code.
+// whose values are NaN in any channel is left untouched in all, and its bit
+// set in each channel's notNumbers, for the reference code (which gives the
+// same bits for the channels whose values are numbers).
 template <class L, int... kChannel>
 void OutputVectors(float* const* samples, uint32_t vectors, const typename L::Doubles* oscillator,
                    const EffectSettings& s, cosine_lanes::VectorSet* notNumbers) {
@@ -258,13 +259,7 @@ void OutputVectors(float* const* samples, uint32_t vectors, const typename L::Do
             v = Runs::kTable.at[Runs::RunIndex(values)](samples, v, vectors, oscillator, values, s);
             continue;
         }
-        for (int i = 0; i < kCount; ++i) {
-            if (values[i].Numbers())
-                OutputLanes<L>(samples[i] + v * L::kWidth, L::kWidth, oscillator[v], values[i], values[i].DryTerm(),
-                               values[i].Negate());
-            else
-                notNumbers[i] |= cosine_lanes::VectorBit(v);
-        }
+        for (int i = 0; i < kCount; ++i) notNumbers[i] |= cosine_lanes::VectorBit(v);
         ++v;
     }
 }
