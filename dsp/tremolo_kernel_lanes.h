@@ -122,8 +122,9 @@ template <class L, int kChannel>
     values.dryBits = dryBits;
     values.disMain = disMain;
     values.negate = LoadField<L>(s.*c.negate);
-    values.gain = typename L::Doubles{} + __builtin_bit_cast(double, values.gainBits);
-    values.dryOut = typename L::Doubles{} + __builtin_bit_cast(double, values.dryBits);
+    // Spread as bits: an addition to zero lanes would make +0 of a -0 share.
+    values.gain = cosine_lanes::DoublesOf<L>(typename L::Bits{} + values.gainBits);
+    values.dryOut = cosine_lanes::DoublesOf<L>(typename L::Bits{} + values.dryBits);
     return values;
 }
 

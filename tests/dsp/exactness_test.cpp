@@ -23,8 +23,8 @@ TEST_P(KernelExactness, SameOutputBitsAsTheReferenceLoop) {
     const uint32_t positions[] = {0, 12288, 1000000, 0x7FFFF830u, 0x80000000u, 0xFFFFF830u, 0xFFFFFFFFu};
     const uint32_t blockLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 64, 333, 4095, 4096};
     const double nan = std::numeric_limits<double>::quiet_NaN(), infinity = std::numeric_limits<double>::infinity();
-    const double gains[] = {0.0, 0.8, 1.0, -0.5, 1.7, 1e30, -infinity, nan};
-    const double dryShares[] = {0.5, 0.0, -1.0, 2.5, infinity, nan};
+    const double gains[] = {0.0, -0.0, 0.8, 1.0, -0.5, 1.7, 1e30, -infinity, nan};
+    const double dryShares[] = {0.5, 0.0, -0.0, -1.0, 2.5, infinity, nan};
     std::mt19937_64 pick(20240601);
     auto from = [&pick](const auto& table) { return table[pick() % std::size(table)]; };
     for (uint32_t rate : rates)
