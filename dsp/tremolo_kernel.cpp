@@ -108,3 +108,7 @@ void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, Eff
 void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count) {
     FindKernel(path)->cosines(x, result, count);
 }
+
+bool StillHoldsBitsWith(KernelPath path, const double& field, double held) {
+    return FindKernel(path)->stillHoldsBits(field, held);
+}

@@ -22,6 +22,8 @@ struct LaneKernel {
     BlockFunctions blocks;
     // The vector cosine, for testing it on its own.
     void (*cosines)(const double* x, double* result, std::size_t count);
+    // The output runs' test of a record field against the bits they hold.
+    bool (*stillHoldsBits)(const double& field, double held);
 };
 
 // Samples of a channel from firstPosition on, exactly as the reference loop

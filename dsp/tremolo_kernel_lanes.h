@@ -144,11 +144,31 @@ template <class L, int... kChannel>
     ((values[i++] = ChannelValues<L, kChannel>(s, dryBits, disMain)), ...);
 }
 
+// Whether a double field, loaded again, still has the given bits, which
+// the first lane also holds. Where 64-bit whole numbers take two registers
+// (i686), the load lands in a vector register, and its bits would reach a
+// comparison of whole numbers through the stack, the two 32-bit loads
+// waiting on the vector store: the words are compared in the vector
+// register instead, where SSE2 has no comparison of 64-bit lanes.
+template <class L>
+[[gnu::always_inline]] inline bool StillHoldsBits(const double& field, uint64_t bits, typename L::Doubles lanes) {
+    if constexpr (sizeof(void*) < sizeof(uint64_t)) {
+        using Bits = typename L::Bits;
+        typedef uint32_t Words __attribute__((vector_size(sizeof(Bits))));
+        const typename L::Doubles loaded{LoadField<L>(field)};
+        Bits same = __builtin_bit_cast(Bits, __builtin_bit_cast(Words, loaded) == __builtin_bit_cast(Words, lanes));
+        same &= same << 32;  // the low word's answer beside the high word's, in the lane's sign bit
+        return (L::SignBits(same) & 1) != 0;
+    } else {
+        return LoadBits<L>(field) == bits;
+    }
+}
+
 // Whether the record, loaded again for the next vector, still holds them.
 template <class L, int kChannel>
 [[gnu::always_inline]] inline bool ChannelStillHeld(const OutputValues<L>& values, const EffectSettings& s) {
     constexpr const ChannelFields& c = kFieldsOf<kChannel>;
-    return LoadBits<L>(s.*c.gain) == values.gainBits && LoadField<L>(s.*c.negate) == values.negate;
+    return StillHoldsBits<L>(s.*c.gain, values.gainBits, values.gain) && LoadField<L>(s.*c.negate) == values.negate;
 }
 
 // The same for a group: its channels' copies of the shared fields came
@@ -156,7 +176,7 @@ template <class L, int kChannel>
 template <class L, int... kChannel>
 [[gnu::always_inline]] inline bool GroupStillHeld(const OutputValues<L> (&values)[sizeof...(kChannel)],
                                                   const EffectSettings& s) {
-    if (LoadBits<L>(s.DryOut) != values[0].dryBits || LoadField<L>(s.DisMain) != values[0].disMain) return false;
+    if (!StillHoldsBits<L>(s.DryOut, values[0].dryBits, values[0].dryOut) || LoadField<L>(s.DisMain) != values[0].disMain) return false;
     int i = 0;
     return (ChannelStillHeld<L, kChannel>(values[i++], s) && ...);
 }
@@ -400,8 +420,14 @@ void TremoloStereo(float* left, float* right, uint32_t frames, uint32_t firstPos
 }
 
 template <class L>
+bool StillHoldsBitsOf(const double& field, double held) {
+    const uint64_t bits = __builtin_bit_cast(uint64_t, held);
+    return StillHoldsBits<L>(field, bits, cosine_lanes::DoublesOf<L>(typename L::Bits{} + bits));
+}
+
+template <class L>
 constexpr LaneKernel MakeLaneKernel() {
-    return {{&TremoloMono<L>, &TremoloStereo<L>}, &cosine_lanes::CosineEach<L>};
+    return {{&TremoloMono<L>, &TremoloStereo<L>}, &cosine_lanes::CosineEach<L>, &StillHoldsBitsOf<L>};
 }
 
 }  // namespace tremolo_lanes

@@ -20,3 +20,7 @@ void ApplyTremoloWith(KernelPath path, StreamBuffer& block, uint32_t frames, Eff
 
 // The path's vector cosine of count arguments, meant to give Cosine's bits.
 void CosinesWith(KernelPath path, const double* x, double* result, std::size_t count);
+
+// Whether the path's output runs take the field to hold held still: true
+// only for the same bits.
+bool StillHoldsBitsWith(KernelPath path, const double& field, double held);

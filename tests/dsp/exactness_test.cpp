@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -79,6 +80,30 @@ TEST_P(KernelExactness, SameOutputBitsForRandomCases) {
         SCOPED_TRACE(Describe(c));
         const auto difference = CompareWithReference(GetParam(), c, random());
         ASSERT_FALSE(difference.has_value()) << *difference;
+    }
+}
+
+// An output run goes on while the record holds the bits it loaded, and
+// must end at a change of either half of a field: on i686 the halves are
+// compared as words.
+TEST_P(KernelExactness, OutputRunsEndAtAnyChangeOfBits) {
+    const struct {
+        uint64_t field, held;
+        bool holds;
+    } cases[] = {
+        {0x3FE999999999999AULL, 0x3FE999999999999AULL, true},   // 0.8
+        {0x3FF0000000000001ULL, 0x3FF0000000000000ULL, false},  // the low word
+        {0x3FF0000080000000ULL, 0x3FF0000000000000ULL, false},  // the low word's top bit
+        {0x3FF0000100000000ULL, 0x3FF0000000000000ULL, false},  // the high word
+        {0x8000000000000000ULL, 0x0000000000000000ULL, false},  // -0 and +0
+        {0x7FF8000000000001ULL, 0x7FF8000000000001ULL, true},   // one NaN
+        {0x7FF8000000000001ULL, 0x7FF8000000000002ULL, false},  // two NaNs
+        {0x0000000100000000ULL, 0x0000000000000001ULL, false},  // the words swapped
+    };
+    for (const auto& c : cases) {
+        const double field = std::bit_cast<double>(c.field);
+        EXPECT_EQ(StillHoldsBitsWith(GetParam(), field, std::bit_cast<double>(c.held)), c.holds)
+            << std::hex << c.field << " against " << c.held;
     }
 }
 
