@@ -14,6 +14,9 @@ zip=$build/packages/tremolo-${version}-win32.zip
 work=$build/package-checks
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "check_packages: $*" >&2; exit 1; }
+# The package's install prefix, as CPack was told it, without its leading /.
+prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\/\(.*\)")$/\1/p' "$build/native/CPackConfig.cmake")
+[[ -n $prefix ]] || fail "no packaging prefix in $build/native/CPackConfig.cmake"
 
 # Every path in the first list must be among the second's.
 holds_all() {  # what, expected, listed
@@ -29,8 +32,8 @@ for library in libc6 libstdc++6 libsndfile1 libpugixml1v5; do
   grep -q "\b$library (>=" <<<"$(field Depends)" || fail "Depends lacks $library: $(field Depends)"
 done
 
-lib=usr/lib/$multiarch
-expected_deb="usr/bin/tremolo-host
+lib=$prefix/lib/$multiarch
+expected_deb="$prefix/bin/tremolo-host
 $lib/libtremolo.so.5
 $lib/libtremolo.so.$version
 $lib/libtremolo_platform.so
@@ -39,22 +42,22 @@ $lib/libtremolo_platform.so.$version
 $lib/pkgconfig/tremolo.pc
 $lib/cmake/Tremolo/TremoloConfig.cmake
 $lib/cmake/Tremolo/TremoloConfigVersion.cmake
-usr/lib/lv2/tremolo.lv2/manifest.ttl
-usr/lib/lv2/tremolo.lv2/tremolo.ttl
-usr/lib/lv2/tremolo.lv2/tremolo.so
-usr/include/tremolo/abi_types.h
-usr/include/tremolo/host_contract.h
-usr/include/tremolo/tremolo_parameters.h
-usr/include/tremolo/tremolo_platform.h
-usr/include/tremolo/tremolo_windows.h
-usr/include/tremolo/window_messages.h
-usr/share/tremolo/Tremolo.de.res
-usr/share/man/man1/tremolo-host.1.gz
-usr/share/doc/tremolo/changelog.gz
-usr/share/doc/tremolo/examples/presets.ini
-usr/share/doc/tremolo/examples/presets.reg
-usr/share/doc/tremolo/examples/presets.xml
-usr/share/doc/tremolo/examples/test-signal.wav"
+$prefix/lib/lv2/tremolo.lv2/manifest.ttl
+$prefix/lib/lv2/tremolo.lv2/tremolo.ttl
+$prefix/lib/lv2/tremolo.lv2/tremolo.so
+$prefix/include/tremolo/abi_types.h
+$prefix/include/tremolo/host_contract.h
+$prefix/include/tremolo/tremolo_parameters.h
+$prefix/include/tremolo/tremolo_platform.h
+$prefix/include/tremolo/tremolo_windows.h
+$prefix/include/tremolo/window_messages.h
+$prefix/share/tremolo/Tremolo.de.res
+$prefix/share/man/man1/tremolo-host.1.gz
+$prefix/share/doc/tremolo/changelog.gz
+$prefix/share/doc/tremolo/examples/presets.ini
+$prefix/share/doc/tremolo/examples/presets.reg
+$prefix/share/doc/tremolo/examples/presets.xml
+$prefix/share/doc/tremolo/examples/test-signal.wav"
 holds_all "$deb" "$expected_deb" "$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||')"
 
 # What lintian may say and why, one tag a line; anything else at warning or
@@ -68,7 +71,7 @@ accepted=no-copyright-file,link-to-shared-library-in-wrong-package,package-name-
 lintian --fail-on error,warning --suppress-tags "$accepted" "$deb" || fail "lintian objects to $deb"
 
 dpkg -x "$deb" "$work/root"
-bash "$here/check_installed.sh" "$work/root/usr" "$version" "$work/installed"
+bash "$here/check_installed.sh" "$work/root/$prefix" "$version" "$work/installed"
 
 expected_zip="tremolo-$version-win32/README.txt
 tremolo-$version-win32/bin/Tremolo.dll
