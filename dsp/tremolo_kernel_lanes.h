@@ -115,7 +115,8 @@ inline constexpr const ChannelFields& kFieldsOf = kChannelFields[kChannel];
 // The values of channel kChannel, with the fields all channels share as
 // loaded for them.
 template <class L, int kChannel>
-[[gnu::always_inline]] inline OutputValues<L> ChannelValues(const EffectSettings& s, uint64_t dryBits, int32_t disMain) {
+[[gnu::always_inline]] inline OutputValues<L> ChannelValues(const EffectSettings& s, uint64_t dryBits,
+                                                            int32_t disMain) {
     constexpr const ChannelFields& c = kFieldsOf<kChannel>;
     OutputValues<L> values;
     values.gainBits = LoadBits<L>(s.*c.gain);
@@ -176,7 +177,9 @@ template <class L, int kChannel>
 template <class L, int... kChannel>
 [[gnu::always_inline]] inline bool GroupStillHeld(const OutputValues<L> (&values)[sizeof...(kChannel)],
                                                   const EffectSettings& s) {
-    if (!StillHoldsBits<L>(s.DryOut, values[0].dryBits, values[0].dryOut) || LoadField<L>(s.DisMain) != values[0].disMain) return false;
+    const OutputValues<L>& shared = values[0];
+    if (!StillHoldsBits<L>(s.DryOut, shared.dryBits, shared.dryOut) || LoadField<L>(s.DisMain) != shared.disMain)
+        return false;
     int i = 0;
     return (ChannelStillHeld<L, kChannel>(values[i++], s) && ...);
 }
