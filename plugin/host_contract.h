@@ -186,7 +186,10 @@ typedef int32_t(TREMOLO_CDECL* OpenStreamFn)(EffectSettings* record, const void*
  * FrameCount floats. */
 typedef uint32_t(TREMOLO_CDECL* ProcessStreamFn)(StreamBuffer* buffer, EffectSettings* record);
 
-/* [!streaming] Ends the stream if one is open; the oscillator restarts. */
+/* [!streaming][in-callback] Ends the stream if one is open; the oscillator
+ * restarts. From inside the callback it makes that request the call's last:
+ * its frames are still processed, and ProcessStream returns the frames
+ * delivered up to and including them. */
 typedef int32_t(TREMOLO_CDECL* CloseStreamFn)(EffectSettings* record);
 
 /* [any-thread] A new record from the preset in an INI file section
