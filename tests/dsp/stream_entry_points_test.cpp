@@ -3,20 +3,10 @@
 #include <vector>
 
 #include "tests/support/reference_tremolo.h"
+#include "tests/dsp/open_record.h"
 #include "tests/support/test_host.h"
 
 namespace {
-
-// A default record with a scripted source attached and a stream open.
-struct OpenRecord {
-    Record record = NewDefaultRecord();
-    ScriptedSource source;
-    explicit OpenRecord(uint16_t channels = 2, uint32_t rate = 44100) {
-        source.AttachTo(record.get());
-        EXPECT_EQ(Plugin().OpenStream(record.get(), WaveFormat(channels, rate).data()), 0);
-    }
-    uint32_t Process(HostBuffer& block) { return Plugin().ProcessStream(&block.get(), record.get()); }
-};
 
 TEST(OpenStream, PreparesTheStreamState) {
     for (uint16_t channels : {0, 1, 2}) {
