@@ -21,12 +21,13 @@ HMODULE g_module = nullptr;
 HANDLE g_activationContext = INVALID_HANDLE_VALUE;
 
 // Where a host has the compiler's shared runtime loaded, the start-up code
-// registers this module's frame tables with that runtime, and this module's
-// own copy of the unwinder finds none of its frames: every exception thrown
-// and caught inside the module would end the process. So the tables are
-// registered with the own copy as well, and it is made ready once; a host's
-// exception then unwinds to the module's own handlers too (the host's
-// unwinder reads the tables, the module's code runs its handlers).
+// registers this module's frame tables with that runtime only, and this
+// module's linked-in copy of the unwinder finds none of its frames: every
+// exception thrown and caught inside the module would end the process. So
+// the tables are registered with the own copy as well, and that copy is set
+// up at once rather than at its first exception: a host's exception that the
+// shared runtime unwinds into this module's handlers runs through the own
+// copy's helpers, which need that set-up.
 constexpr wchar_t kSharedCompilerRuntime[] = L"libgcc_s_dw2-1.dll";
 alignas(void*) unsigned char g_ownTableRecord[32 * sizeof(void*)];  // the registry's record, larger than it needs
 const void* g_ownTables = nullptr;
