@@ -48,23 +48,41 @@ StreamBuffer* CreateStreamState(uint16_t channels) {
     return state.release();
 }
 
+// What one request gave: the frames delivered, and whether the call ends with it.
+struct RequestResult {
+    uint32_t delivered;
+    bool last;
+};
+
+// The host's callback, which must not throw across the boundary. One that
+// does gave nothing usable (what it wrote is unknown), and its source is not
+// asked again in this call, so the call reports what came before.
+uint32_t AskHost(StreamCallBack callBack, void* context, StreamBuffer& request) noexcept {
+    try {
+        return callBack(context, &request);
+    } catch (...) {
+        return 0;
+    }
+}
+
 // One request of at most kMaxRequestFrames to the host's callback, then the
 // kernel over what came back. The callback is read afresh for every request,
 // since it may replace or unregister itself; with none, nothing is delivered.
 // A callback claiming more frames than asked for is held to the request, so
-// the kernel never runs past the host's memory.
-uint32_t PullRequest(StreamBuffer& request, uint32_t frames, EffectSettings& record) {
+// the kernel never runs past the host's memory. A callback that closes the
+// stream makes its request the last: its frames are still processed, for the
+// kernel needs only the record and the request's channels.
+RequestResult PullRequest(StreamBuffer& request, uint32_t frames, EffectSettings& record) {
     const StreamCallBack callBack = record.CallBack;
-    if (callBack == nullptr) return 0;
+    if (callBack == nullptr) return {0, true};
     record.Stream->FrameCount = static_cast<int32_t>(frames);
-    uint32_t delivered = callBack(record.CallBackContext, &request);
-    if (delivered > frames) delivered = frames;
+    const uint32_t delivered = std::min(AskHost(callBack, record.CallBackContext, request), frames);
     if (delivered != 0) ApplyTremolo(request, delivered, record);
-    return delivered;
+    return {delivered, delivered < frames || record.Stream == nullptr};
 }
 
 // Requests above the limit go through a window onto the host's buffer that
-// moves by one request length at a time; the first short chunk ends the call.
+// moves by one request length at a time; a short chunk ends the call.
 uint32_t PullInChunks(StreamBuffer& buffer, uint32_t frames, EffectSettings& record) {
     const std::size_t channels = ChannelCount(buffer.Channels);
     OwnedStreamBuffer window;
@@ -72,14 +90,14 @@ uint32_t PullInChunks(StreamBuffer& buffer, uint32_t frames, EffectSettings& rec
     for (std::size_t c = 0; c < channels; ++c) AppendChannel(sub.Channels, nullptr);
 
     uint32_t done = 0;
-    while (done < frames) {
+    for (bool last = false; !last && done < frames;) {
         const uint32_t chunk = std::min<uint32_t>(frames - done, kMaxRequestFrames);
         for (std::size_t c = 0; c < channels; ++c) sub.Channels.First[c] = buffer.Channels.First[c] + done;
         sub.FrameCount = static_cast<int32_t>(chunk);
-        const uint32_t delivered = PullRequest(sub, chunk, record);
-        sub.FramesProduced = delivered;
-        done += delivered;
-        if (delivered < chunk) break;
+        const RequestResult result = PullRequest(sub, chunk, record);
+        sub.FramesProduced = result.delivered;
+        done += result.delivered;
+        last = result.last;
     }
     return done;
 }
@@ -101,7 +119,7 @@ uint32_t ProcessRecordStream(StreamBuffer& buffer, EffectSettings& record) {
     uint32_t delivered = 0;
     if (record.Stream != nullptr && buffer.FrameCount >= 0) {
         const auto frames = static_cast<uint32_t>(buffer.FrameCount);
-        delivered = buffer.FrameCount <= kMaxRequestFrames ? PullRequest(buffer, frames, record)
+        delivered = buffer.FrameCount <= kMaxRequestFrames ? PullRequest(buffer, frames, record).delivered
                                                            : PullInChunks(buffer, frames, record);
     }
     buffer.FramesProduced = delivered;

@@ -48,10 +48,11 @@ public:
     ProfileWriter& operator=(const ProfileWriter&) = delete;
 
     // As WritePrivateProfileStringW: sets the key's text, creating the file,
-    // the section and the key as needed.
+    // the section and the key as needed; a null text deletes the key.
     void WriteString(const char16_t* section, const char16_t* key, const char16_t* text);
     // As WritePrivateProfileStructW: the bytes as upper-case hex digits
-    // followed by their sum modulo 256.
+    // followed by their sum modulo 256; a null block deletes the key,
+    // whatever the count.
     void WriteStruct(const char16_t* section, const char16_t* key, const void* bytes, uint32_t count);
     // False when the file could not be written; it is then as it was.
     bool Commit();

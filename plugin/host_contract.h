@@ -143,7 +143,12 @@ TREMOLO_LAYOUT_ASSERT(offsetof(StreamBuffer, HostReserved) == 56, "buffer tail")
 /* The host's pull callback. It writes at most FrameCount (never more than
  * 4096) raw samples into every channel at the channel pointers and returns how
  * many frames it wrote; fewer means the source ran short, 0 that none came.
- * [audio-thread] called only from within ProcessStream. */
+ * [audio-thread] called only from within ProcessStream.
+ * No exception may leave it. One that does ends the ProcessStream call as a
+ * source that gave nothing: the frames processed before that request are
+ * returned and written to FramesProduced. On Windows the library can catch
+ * it only in a host on the compiler's shared runtime (libgcc_s_dw2-1.dll); a
+ * host with that runtime linked in ends in its own std::terminate. */
 typedef uint32_t(TREMOLO_CDECL* StreamCallBack)(void* context, StreamBuffer* buffer);
 
 /* The two fields of the host's WAVEFORMATEX that OpenStream reads:
@@ -186,7 +191,10 @@ typedef int32_t(TREMOLO_CDECL* OpenStreamFn)(EffectSettings* record, const void*
  * FrameCount floats. */
 typedef uint32_t(TREMOLO_CDECL* ProcessStreamFn)(StreamBuffer* buffer, EffectSettings* record);
 
-/* [!streaming] Ends the stream if one is open; the oscillator restarts. */
+/* [!streaming][in-callback] Ends the stream if one is open; the oscillator
+ * restarts. From inside the callback it makes that request the call's last:
+ * its frames are still processed, and ProcessStream returns the frames
+ * delivered up to and including them. */
 typedef int32_t(TREMOLO_CDECL* CloseStreamFn)(EffectSettings* record);
 
 /* [any-thread] A new record from the preset in an INI file section

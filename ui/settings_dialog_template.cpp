@@ -1,5 +1,6 @@
 #include "ui/settings_dialog_template.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/language_resources.h"
@@ -8,8 +9,29 @@
 
 namespace tremolo::ui {
 
+namespace {
+
+// A translation changes texts, places and the font, never which controls
+// there are: without one of them the dialog could not work, and the window
+// would lack it (a template of zero bytes reads as a plain one of none).
+bool HoldsEverySettingsControl(std::span<const std::byte> bytes) {
+    const auto dialog = platform::ReadDialogTemplate(bytes);
+    if (!dialog) return false;
+    const auto holds = [&](const ControlRow& row) {
+        return std::any_of(dialog->controls.begin(), dialog->controls.end(),
+                           [&](const platform::DialogControl& control) { return control.id == row.id; });
+    };
+    return std::all_of(kSettingsControls.begin(), kSettingsControls.end(), holds);
+}
+
+bool UsableTranslation(uint16_t id, std::span<const std::byte> bytes) {
+    return !bytes.empty() && (id != kSettingsDialogId || HoldsEverySettingsControl(bytes));
+}
+
+}  // namespace
+
 std::span<const std::byte> DialogTemplateFor(uint16_t id) {
-    if (auto translated = LanguageDialogTemplate(id); !translated.empty()) return translated;
+    if (auto translated = LanguageDialogTemplate(id); UsableTranslation(id, translated)) return translated;
     if (auto resource = platform::ModuleDialogTemplate(id); !resource.empty()) return resource;
     if (id != kSettingsDialogId) return {};
     static const std::vector<std::byte> builtIn = platform::WriteDialogTemplate(SettingsDialogLayout());

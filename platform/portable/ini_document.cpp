@@ -173,4 +173,9 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     return true;
 }
 
+void IniDocument::Remove(std::u16string_view section, std::u16string_view key) {
+    const KeyPlace place = Locate(text_, section, key);
+    if (place.entry) text_.erase(place.entryLine.begin, place.entryLine.next - place.entryLine.begin);
+}
+
 }  // namespace tremolo::platform

@@ -33,6 +33,10 @@ public:
     // a NUL, and in a key '=' or a leading '[').
     bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
 
+    // Deletes a key's line (with its line break) as WritePrivateProfileString
+    // does for a null value; a missing key changes nothing.
+    void Remove(std::u16string_view section, std::u16string_view key);
+
     // Every section's name once, in the file's order, as its first header
     // spells it; not the unnamed one before the first header.
     std::vector<std::u16string_view> SectionNames() const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -89,11 +90,23 @@ IniDocument LoadDocument(const char16_t* fileName) {
     return IniDocument(DecodeIniFile(file.bytes).text);
 }
 
+// A key's new value; none deletes the key.
 struct Edit {
     std::u16string section;
     std::u16string key;
-    std::u16string value;
+    std::optional<std::u16string> value;
+
+    void ApplyTo(IniDocument& document) const {
+        if (value)
+            document.Set(section, key, *value);
+        else
+            document.Remove(section, key);
+    }
 };
+
+Edit MakeEdit(const char16_t* section, const char16_t* key, std::optional<std::u16string> value) {
+    return {std::u16string(TextOrEmpty(section)), std::u16string(TextOrEmpty(key)), std::move(value)};
+}
 
 }  // namespace
 
@@ -130,13 +143,15 @@ ProfileWriter::ProfileWriter(const char16_t* fileName)
 ProfileWriter::~ProfileWriter() = default;
 
 void ProfileWriter::WriteString(const char16_t* section, const char16_t* key, const char16_t* text) {
-    impl_->edits.push_back(
-        {std::u16string(TextOrEmpty(section)), std::u16string(TextOrEmpty(key)), std::u16string(TextOrEmpty(text))});
+    std::optional<std::u16string> value;
+    if (text != nullptr) value.emplace(text);
+    impl_->edits.push_back(MakeEdit(section, key, std::move(value)));
 }
 
 void ProfileWriter::WriteStruct(const char16_t* section, const char16_t* key, const void* bytes, uint32_t count) {
-    impl_->edits.push_back(
-        {std::u16string(TextOrEmpty(section)), std::u16string(TextOrEmpty(key)), StructText(bytes, count)});
+    std::optional<std::u16string> value;
+    if (bytes != nullptr) value = StructText(bytes, count);
+    impl_->edits.push_back(MakeEdit(section, key, std::move(value)));
 }
 
 // The file is read and edited here rather than when the writer was made,
@@ -151,7 +166,7 @@ bool ProfileWriter::Commit() {
     if (old.state == FileState::Unusable) return false;
     IniText content = old.state == FileState::Read ? DecodeIniFile(old.bytes) : IniText{};
     IniDocument document(content.text);
-    for (const Edit& edit : impl_->edits) document.Set(edit.section, edit.key, edit.value);
+    for (const Edit& edit : impl_->edits) edit.ApplyTo(document);
     if (document.Text() != content.text) {
         if (old.state == FileState::Missing) content.encoding = NewFileEncoding(document.Text());
         const std::string bytes = EncodeIniFile(document.Text(), content.encoding);

@@ -3,20 +3,10 @@
 #include <vector>
 
 #include "tests/support/reference_tremolo.h"
+#include "tests/dsp/open_record.h"
 #include "tests/support/test_host.h"
 
 namespace {
-
-// A default record with a scripted source attached and a stream open.
-struct OpenRecord {
-    Record record = NewDefaultRecord();
-    ScriptedSource source;
-    explicit OpenRecord(uint16_t channels = 2, uint32_t rate = 44100) {
-        source.AttachTo(record.get());
-        EXPECT_EQ(Plugin().OpenStream(record.get(), WaveFormat(channels, rate).data()), 0);
-    }
-    uint32_t Process(HostBuffer& block) { return Plugin().ProcessStream(&block.get(), record.get()); }
-};
 
 TEST(OpenStream, PreparesTheStreamState) {
     for (uint16_t channels : {0, 1, 2}) {
@@ -162,18 +152,24 @@ TEST(ProcessStream, WithoutCallbackOrStreamNothingIsRequested) {
     EXPECT_EQ(Plugin().ProcessStream(nullptr, noStream.get()), 0u);
 }
 
-// A callback may replace or remove itself: the next request of the same call
-// goes to whatever is registered then, and with nothing the call ends there.
+// A callback may replace or remove itself, or close the stream: the next
+// request of the same call goes to whatever is registered then, and with
+// nothing, or with the stream closed, the call ends there. The frames of the
+// closing request are processed and counted.
 TEST(ProcessStream, ACallbackReRegisteringItselfRulesTheNextRequest) {
+    enum class Act { Unregister, Replace, Close };
     struct Case {
         const char* name;
-        bool replace;
+        Act act;
+        int32_t frames;
         uint32_t produced;
         std::size_t firstRequests, nextRequests;
     };
     const Case cases[] = {
-        {"unregistered", false, 4096, 1, 0},
-        {"replaced", true, 10000, 1, 2},
+        {"unregistered", Act::Unregister, 10000, 4096, 1, 0},
+        {"replaced", Act::Replace, 10000, 10000, 1, 2},
+        {"closed in a long call", Act::Close, 10000, 4096, 1, 0},
+        {"closed in a single request", Act::Close, 300, 300, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,17 +177,21 @@ TEST(ProcessStream, ACallbackReRegisteringItselfRulesTheNextRequest) {
         ScriptedSource next;
         EffectSettings* const record = open.record.get();
         open.source.afterAnswer = [&] {
-            if (c.replace) {
-                next.AttachTo(record);
-            } else {
-                Plugin().SetStreamCallBack(nullptr, nullptr, record);
+            switch (c.act) {
+                case Act::Unregister: Plugin().SetStreamCallBack(nullptr, nullptr, record); break;
+                case Act::Replace: next.AttachTo(record); break;
+                case Act::Close: EXPECT_EQ(Plugin().CloseStream(record), 1); break;
             }
         };
-        HostBuffer block(2, 10000);
+        open.source.sample = [](std::size_t, uint64_t) { return 0.5f; };
+        HostBuffer block(2, static_cast<std::size_t>(c.frames));
         EXPECT_EQ(open.Process(block), c.produced);
         EXPECT_EQ(block.get().FramesProduced, c.produced);
         EXPECT_EQ(open.source.requests.size(), c.firstRequests);
         EXPECT_EQ(next.requests.size(), c.nextRequests);
+        EXPECT_EQ(open.record->Stream == nullptr, c.act == Act::Close);
+        const ChannelSettings defaults{9.0, 0.8, 0.5, false, false};
+        for (std::size_t ch = 0; ch < 2; ++ch) EXPECT_EQ(block.channel(ch)[0], ReferenceTremolo(0.5f, 0, 44100, defaults));
     }
 }
 

@@ -117,6 +117,24 @@ TEST(IniValueStore, ADamagedByteBlockLoadsAsZeros) {
     }
 }
 
+// A block variable that claims a size but has no array: the block's key
+// goes, as WritePrivateProfileStruct deletes it for a null block, and a
+// load then gives zeros of that size.
+TEST(IniValueStore, ABlockWithoutAnArrayDeletesItsKey) {
+    IniFile ini;
+    WriteFileBytes(ini.folder.path("values.ini"), "[S]\r\nSIZE_LSS_Curve=3\r\nDATA_LSS_Curve=01ABFFAB\r\n");
+    AllTypes v;
+    v.curve = {4, nullptr};
+    ASSERT_EQ(SaveValues(ini.store(), v.list()), 1);
+    const std::vector<std::string> lines = Lines(ini.text());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SIZE_LSS_Curve=4"), lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("DATA_LSS"); }), 0);
+    LoadValues(ini.store(), v.list());
+    ASSERT_EQ(v.curve.size, 4u);
+    EXPECT_EQ(std::vector<uint8_t>(v.curve.data, v.curve.data + 4), std::vector<uint8_t>(4, 0));
+    delete[] v.curve.data;
+}
+
 TEST(ValueStores, WithoutAStoreNothingHappens) {
     AllTypes v;
     EXPECT_EQ(SaveValues({nullptr, u"S", nullptr, nullptr}, v.list()), 1);

@@ -81,6 +81,11 @@ TEST_F(TranslatedWindow, ShowsTheInstalledLanguagesTexts) {
         ExpectTexts(BuiltLanguageLibrary(built, "NoTemplate"), {{kDryFrame, u"Dry out:"}, {kMuteBox, u"Mute"}, {kLockChBox, u"Lock channels"},
                                    {kVolRText, u"80 %"}});
     }
+    {
+        SCOPED_TRACE("a template of zero bytes, a plain one without controls: the built-in one");
+        ExpectTexts(BuiltLanguageLibrary(built, "ZeroTemplate"), {{kDryFrame, u"Dry out:"}, {kMuteBox, u"Mute"},
+                                                                  {kVolRText, u"80 %"}, {kRFrecText, u"9.1 Hz"}});
+    }
 #if defined(_WIN32)
     {
         SCOPED_TRACE("a library whose template lies outside its image: the built-in one");

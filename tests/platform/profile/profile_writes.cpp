@@ -12,6 +12,10 @@ void Write(ProfileWriter& writer, const StructWrite& write) {
     writer.WriteStruct(write.section, write.key, write.bytes.data(), uint32_t(write.bytes.size()));
 }
 
+void Write(ProfileWriter& writer, const NullStructWrite& write) {
+    writer.WriteStruct(write.section, write.key, nullptr, write.count);
+}
+
 }  // namespace
 
 bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWrite>& writes) {

@@ -20,7 +20,14 @@ struct StructWrite {
     std::string bytes;
 };
 
-using ProfileWrite = std::variant<StringWrite, StructWrite>;
+// WriteStruct with no block, but a size.
+struct NullStructWrite {
+    const char16_t* section;
+    const char16_t* key;
+    uint32_t count;
+};
+
+using ProfileWrite = std::variant<StringWrite, StructWrite, NullStructWrite>;
 
 // All writes through one writer, then its one Commit.
 bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWrite>& writes);
