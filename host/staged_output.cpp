@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 
 #include "host/host_error.h"
@@ -12,11 +11,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // Read by the signal handler, which may only make async-signal-safe calls.
-std::atomic<const char*> pendingStaged{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
+tremolo::platform::NamesToRemove pendingNames;
 
 extern "C" void RemoveStagedAndDie(int signal) {
-    if (const char* path = pendingStaged.load()) unlink(path);
+    if (const char* path = pendingNames.staged.load()) unlink(path);
+    if (const char* path = pendingNames.lockFile.load()) unlink(path);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -28,7 +27,8 @@ void RefuseSameFile(const std::string& input, const std::string& output) {
     if (fs::equivalent(input, output, error)) throw HostError(output + " is the input file; choose another output");
 }
 
-StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath) {
+StagedOutput::StagedOutput(const std::string& finalPath)
+    : file_(finalPath, FileReplacement::Lock::ForCommit, &pendingNames) {
     std::error_code error;
     if (fs::is_directory(finalPath, error)) throw HostError(finalPath + " is a folder; name an output file");
     InstallCleanupOnSignals();
@@ -36,16 +36,11 @@ StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath) {
         RestoreSignals();
         throw HostError(file_.error());
     }
-    if (!file_.stagedName().empty()) pendingStaged.store(file_.stagedName().c_str());
 }
 
-StagedOutput::~StagedOutput() {
-    pendingStaged.store(nullptr);
-    RestoreSignals();
-}
+StagedOutput::~StagedOutput() { RestoreSignals(); }
 
 void StagedOutput::Commit() {
-    pendingStaged.store(nullptr);
     if (!file_.Commit()) throw HostError(file_.error());
 }
 
