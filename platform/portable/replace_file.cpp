@@ -204,7 +204,7 @@ TargetTurn::~TargetTurn() {
 // checked afterwards to be still what the target's name gives, as a save
 // that held it meanwhile may have renamed a new file over it or made the
 // file. Each new try follows another save's commit, so the waiting ends.
-bool TargetLock::Take(const std::string& target, const std::string& lockFile, NamesToRemove* names) {
+bool TargetLock::Take(const std::string& target, const std::string& lockFile) {
     for (;;) {
         struct stat named {};
         const bool exists = lstat(target.c_str(), &named) == 0;
@@ -223,11 +223,7 @@ bool TargetLock::Take(const std::string& target, const std::string& lockFile, Na
         const bool existsNow = lstat(target.c_str(), &now) == 0;
         if (exists ? IsAt(target, fd) : !existsNow && IsAt(lockFile, fd)) {
             fd_ = fd;
-            if (!exists) {
-                lockFile_ = lockFile;
-                names_ = names;
-                if (names_) names_->lockFile.store(lockFile_.c_str());
-            }
+            if (!exists) lockFile_ = lockFile;
             return true;
         }
         close(fd);
@@ -242,19 +238,17 @@ void TargetLock::Release() {
     if (!lockFile_.empty()) {
         struct stat status {};
         if (IsAt(lockFile_, fd_) && fstat(fd_, &status) == 0 && status.st_size == 0) unlink(lockFile_.c_str());
-        if (names_) names_->lockFile.store(nullptr);
         lockFile_.clear();
     }
     close(std::exchange(fd_, -1));
 }
 
-FileReplacement::FileReplacement(std::string path, Lock lock, NamesToRemove* names)
+FileReplacement::FileReplacement(std::string path, Lock lock)
     : path_(std::move(path)),
       target_(TargetOf(path_)),
       folder_(FolderOf(target_)),
       nameMax_(NameMaxOf(folder_)),
-      lockWhen_(lock),
-      names_(names) {
+      lockWhen_(lock) {
     if (lockWhen_ == Lock::FromNow) TakeLock();
 }
 
@@ -262,7 +256,7 @@ FileReplacement::~FileReplacement() { Discard(); }
 
 bool FileReplacement::TakeLock() {
     turn_.emplace(target_);
-    const bool locked = lock_.Take(target_, LockFileFor(folder_, NameOf(target_), nameMax_), names_);
+    const bool locked = lock_.Take(target_, LockFileFor(folder_, NameOf(target_), nameMax_));
     lockError_ = locked ? 0 : errno;
     return locked;
 }
@@ -329,22 +323,11 @@ bool FileReplacement::StageNamed() {
     for (int attempt = 0; attempt < kMaxAttempts && fd_ < 0; ++attempt) {
         std::string name = StagedNameFor(attempt);
         fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) NameStaged(std::move(name));  // no allocation, so no throw, once the file is there
+        if (fd_ >= 0) stagedName_ = std::move(name);  // no allocation, so no throw, once the file is there
         else if (errno != EEXIST) break;
     }
     if (fd_ < 0) return Fail("cannot create a file beside");
     return KeepOwnerAndMode();
-}
-
-// Published only once the string holds it, and withdrawn before it changes.
-void FileReplacement::NameStaged(std::string name) {
-    stagedName_ = std::move(name);
-    if (names_) names_->staged.store(stagedName_.c_str());
-}
-
-void FileReplacement::ForgetStaged() {
-    if (names_) names_->staged.store(nullptr);
-    stagedName_.clear();
 }
 
 // A new file gets the mode any new file would; a replaced one keeps its
@@ -407,7 +390,13 @@ bool FileReplacement::FollowReplacedTarget() {
 }
 
 bool FileReplacement::Commit() {
-    if (inPlace_) return CommitInPlace();
+    const bool committed = inPlace_ ? CommitInPlace() : CommitStaged();
+    lock_.Release();
+    turn_.reset();
+    return committed;
+}
+
+bool FileReplacement::CommitStaged() {
     if (lockWhen_ == Lock::ForCommit && !TakeLock()) return Fail("cannot lock");
     if (!FollowReplacedTarget()) return false;
     if (exists_ && !KeepAttributes()) return Fail("cannot keep the extended attributes of");
@@ -416,7 +405,7 @@ bool FileReplacement::Commit() {
     if (unnamed_ && !LinkUnnamed()) return Fail("cannot create a file beside");
     if (close(std::exchange(fd_, -1)) != 0) return Fail("cannot write");
     if (rename(stagedName_.c_str(), target_.c_str()) != 0) return Fail("cannot replace");
-    ForgetStaged();
+    stagedName_.clear();
     SyncFolder(folder_);
     return true;
 }
@@ -451,7 +440,7 @@ bool FileReplacement::LinkUnnamed() {
         std::string name = StagedNameFor(attempt);
         if (linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
             linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            NameStaged(std::move(name));
+            stagedName_ = std::move(name);
             return true;
         }
         if (errno != EEXIST) return false;
@@ -459,13 +448,10 @@ bool FileReplacement::LinkUnnamed() {
     return false;
 }
 
-// The name is withdrawn from the signal handler only once it is gone.
 void FileReplacement::Discard() {
     if (fd_ >= 0) close(std::exchange(fd_, -1));
     if (placeFd_ >= 0) close(std::exchange(placeFd_, -1));
-    if (stagedName_.empty()) return;
-    unlink(stagedName_.c_str());
-    ForgetStaged();
+    if (!stagedName_.empty()) unlink(std::exchange(stagedName_, {}).c_str());
 }
 
 bool ReplaceFileContents(FileReplacement& file, std::string_view bytes) {

@@ -22,21 +22,11 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tremolo::platform {
-
-// Names for a program's own clean-up on signals: set while a file under that
-// name is this process's to remove, and read by the handler, which may only
-// unlink them.
-struct NamesToRemove {
-    std::atomic<const char*> staged{nullptr};
-    std::atomic<const char*> lockFile{nullptr};
-};
-static_assert(std::atomic<const char*>::is_always_lock_free);
 
 // This process's turn at one file: saves of that file from other threads
 // wait for it, those of other files do not (a run may write its audio and a
@@ -62,13 +52,12 @@ public:
 
     // False, with errno, when no lock can be had; true with nothing held for
     // what is written in place (a FIFO, a device).
-    bool Take(const std::string& target, const std::string& lockFile, NamesToRemove* names);
+    bool Take(const std::string& target, const std::string& lockFile);
     void Release();
 
 private:
     int fd_ = -1;
     std::string lockFile_;  // while held through the lock file
-    NamesToRemove* names_ = nullptr;
 };
 
 class FileReplacement {
@@ -79,9 +68,8 @@ public:
     };
 
     // With Lock::FromNow, locks the file that path names; until Begin
-    // nothing is written. Names, when given, are kept up to date with what
-    // a signal handler should remove.
-    explicit FileReplacement(std::string path, Lock lock = Lock::FromNow, NamesToRemove* names = nullptr);
+    // nothing is written.
+    explicit FileReplacement(std::string path, Lock lock = Lock::FromNow);
     // Releases the lock; a staged file not committed disappears.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -92,13 +80,15 @@ public:
     // its folder, or it cannot be locked.
     bool Begin();
     int fd() const { return fd_; }
-    // The staged file's name while one is named and not yet committed;
-    // empty otherwise.
+    // The staged file's name while one is named and not yet committed, for a
+    // program's own clean-up on signals; empty otherwise. The commit may
+    // name files of its own (an unnamed file's name, a lock file): such a
+    // program holds its signals back until Commit returns.
     const std::string& stagedName() const { return stagedName_; }
 
     bool Write(std::string_view bytes);
-    // Makes the written content the file's; false, with error(), when the
-    // old file is still in place.
+    // Makes the written content the file's and releases the lock; false,
+    // with error(), when the old file is still in place.
     bool Commit();
 
     // What failed, as one line naming the file as it was given.
@@ -111,12 +101,11 @@ private:
     bool StageUnnamed();
     bool StageNamed();
     std::string StagedNameFor(int attempt) const;
-    void NameStaged(std::string name);
-    void ForgetStaged();
     bool KeepOwnerAndMode();
     bool KeepAttributes();
     bool FollowReplacedTarget();
     bool LinkUnnamed();
+    bool CommitStaged();
     bool CommitInPlace();
     bool CommitThroughEveryName();
     void Discard();
@@ -126,7 +115,6 @@ private:
     std::string folder_;
     std::size_t nameMax_;
     Lock lockWhen_;
-    NamesToRemove* names_;
     std::optional<TargetTurn> turn_;
     TargetLock lock_;
     int lockError_ = 0;  // errno of a lock not had, 0 when held or not yet due

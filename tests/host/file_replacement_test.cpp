@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +95,37 @@ TEST_P(HostFileReplacement, KeepsTheOwnerGroupAndModeOfTheFileItReplaces) {
     EXPECT_EQ(status.st_gid, kMadeUpGroup);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_NE(FileBytes(file), earlier);
+}
+
+// Written through one of two names, with an attribute of the user's.
+TEST_P(HostFileReplacement, KeepsExtendedAttributesAndEveryNameOfTheFile) {
+    constexpr const char* kAttribute = "user.tremolo.origin";
+    constexpr std::string_view kValue = "recorded here";
+    const std::string earlier = MakeEarlierFile(file);
+    if (setxattr(file.c_str(), kAttribute, kValue.data(), kValue.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    const std::string other = folder / "other-name";
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+
+    ASSERT_TRUE(SucceededQuietly(Write(file, "0.9")));
+
+    std::string value(64, '\0');
+    const ssize_t length = getxattr(file.c_str(), kAttribute, value.data(), value.size());
+    ASSERT_GE(length, 0) << "the attribute is gone";
+    EXPECT_EQ(value.substr(0, std::size_t(length)), kValue);
+    EXPECT_NE(FileBytes(file), earlier);
+    EXPECT_EQ(FileBytes(other), FileBytes(file)) << "the names were parted";
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"in.wav", GetParam().file, "other-name"}));
+}
+
+// A name that leaves no room for the staged file's additions.
+TEST_P(HostFileReplacement, WritesAFileWhoseNameIsNearTheLimit) {
+    const std::string name = std::string(246, 'n') + "." + fs::path(GetParam().file).extension().string().substr(1);
+    const std::string longFile = folder / name;
+
+    ASSERT_TRUE(SucceededQuietly(Write(longFile, "0.9")));
+
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"in.wav", name}));
 }
 
 // The host runs as a user without root's rights, in a folder it may write.
