@@ -204,7 +204,7 @@ TargetTurn::~TargetTurn() {
 // checked afterwards to be still what the target's name gives, as a save
 // that held it meanwhile may have renamed a new file over it or made the
 // file. Each new try follows another save's commit, so the waiting ends.
-bool TargetLock::Take(const std::string& target, const std::string& lockFile) {
+bool TargetLock::Take(const std::string& target, std::string lockFile) {
     for (;;) {
         struct stat named {};
         const bool exists = lstat(target.c_str(), &named) == 0;
@@ -223,7 +223,7 @@ bool TargetLock::Take(const std::string& target, const std::string& lockFile) {
         const bool existsNow = lstat(target.c_str(), &now) == 0;
         if (exists ? IsAt(target, fd) : !existsNow && IsAt(lockFile, fd)) {
             fd_ = fd;
-            if (!exists) lockFile_ = lockFile;
+            if (!exists) lockFile_ = std::move(lockFile);  // no allocation, so no throw, once it is held
             return true;
         }
         close(fd);

@@ -52,7 +52,7 @@ public:
 
     // False, with errno, when no lock can be had; true with nothing held for
     // what is written in place (a FIFO, a device).
-    bool Take(const std::string& target, const std::string& lockFile);
+    bool Take(const std::string& target, std::string lockFile);
     void Release();
 
 private:
