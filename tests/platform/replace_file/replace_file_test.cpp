@@ -315,13 +315,14 @@ TEST(FileReplacement, ANameNearTheLimitIsWrittenAndOneOverItRefusedAtTheBeginnin
         const ScratchFolder folder;
         const fs::path nearLimit = folder / (std::string(246, 'n') + ".wav");
         const fs::path overLimit = folder / (std::string(252, 'o') + ".wav");
-        EXPECT_TRUE(InChild(c.withoutUnnamedFiles, [&] {
+        const bool heldInTheChild = InChild(c.withoutUnnamedFiles, [&] {
             std::string error;
             EXPECT_TRUE(Replace(nearLimit, kNew, &error)) << error;
             FileReplacement refused(overLimit.string());
             EXPECT_FALSE(refused.Begin());
             EXPECT_NE(refused.error().find("too long"), std::string::npos) << refused.error();
-        }));
+        });
+        EXPECT_TRUE(heldInTheChild);
         EXPECT_EQ(ReadFileBytes(nearLimit), kNew);
         EXPECT_EQ(folder.Entries(), std::set<std::string>{nearLimit.filename()});
     }
