@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <utility>
 
+#include "base/name_hash.h"
 #include "platform/portable/file_descriptor.h"
 
 namespace tremolo::platform {
@@ -128,20 +128,6 @@ bool IsAt(const std::string& path, int fd) {
     return lstat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && SameFile(named, opened);
 }
 
-// FNV-1a: the same on every run, for a lock file's short name.
-uint64_t NameHash(std::string_view name) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
-    return hash;
-}
-
-std::string Hex(uint64_t value) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text(16, '0');
-    for (std::size_t i = text.size(); i-- > 0; value >>= 4) text[i] = kDigits[value & 15];
-    return text;
-}
-
 std::size_t NameMaxOf(const std::string& folder) {
     const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
     return max > 0 ? std::size_t(max) : NAME_MAX;
@@ -149,7 +135,7 @@ std::size_t NameMaxOf(const std::string& folder) {
 
 std::string LockFileFor(const std::string& folder, const std::string& name, std::size_t nameMax) {
     const std::string plain = "." + name + ".tremolo-lock";
-    return folder + "/" + (plain.size() <= nameMax ? plain : ".tremolo-lock-" + Hex(NameHash(name)));
+    return folder + "/" + (plain.size() <= nameMax ? plain : ".tremolo-lock-" + HashDigits(std::string_view(name)));
 }
 
 // A call that fills a buffer of the size it reports: the whole of it, or

@@ -6,9 +6,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "base/name_hash.h"
 
 namespace tremolo::platform {
 
@@ -40,14 +41,10 @@ std::wstring ProfilePath(const std::u16string& fileName) {
     return path;
 }
 
-// FNV-1a over the path's UTF-16 units: a mutex name may not hold the path's
-// backslashes, nor its length; two paths of one hash only take turns.
+// A mutex's name may hold neither the path's backslashes nor its length.
 std::wstring TurnName(const std::wstring& path) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const wchar_t unit : path) hash = (hash ^ uint16_t(unit)) * 1099511628211ull;
-    std::wstring name = L"Local\\TremoloProfile-0000000000000000";
-    for (std::size_t i = name.size(); hash != 0; hash >>= 4) name[--i] = L"0123456789abcdef"[hash & 15];
-    return name;
+    const std::string digits = HashDigits(std::wstring_view(path));
+    return L"Local\\TremoloProfile-" + std::wstring(digits.begin(), digits.end());
 }
 
 // A save's turn at one file, across processes: each profile function reads,
