@@ -385,8 +385,8 @@ bool FileReplacement::Commit() {
 bool FileReplacement::CommitStaged() {
     if (lockWhen_ == Lock::ForCommit && !TakeLock()) return Fail("cannot lock");
     if (!FollowReplacedTarget()) return false;
-    if (exists_ && !KeepAttributes()) return Fail("cannot keep the extended attributes of");
     if (exists_ && old_.st_nlink > 1) return CommitThroughEveryName();
+    if (exists_ && !KeepAttributes()) return Fail("cannot keep the extended attributes of");
     if (fsync(fd_) != 0) return Fail("cannot write");
     if (unnamed_ && !LinkUnnamed()) return Fail("cannot create a file beside");
     if (close(std::exchange(fd_, -1)) != 0) return Fail("cannot write");
