@@ -124,8 +124,8 @@ void RequirePlotWritable(const Options& options) {
     if (!picture.Begin()) throw HostError(picture.error());
 }
 
-// Written once the output is in place: replacing two new files of one folder
-// at once would wait on the folder's lock that the first holds.
+// Written once the output is in place, so that a run that fails leaves no
+// picture of it.
 void WritePlot(const Options& options, const std::string& png) {
     if (options.plotPath.empty()) return;
     FileReplacement picture(options.plotPath);

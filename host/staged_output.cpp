@@ -1,9 +1,11 @@
 #include "host/staged_output.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <span>
 
 #include "host/host_error.h"
 
@@ -28,10 +30,30 @@ void RefuseSameFile(const std::string& input, const std::string& output) {
     if (fs::equivalent(input, output, error)) throw HostError(output + " is the input file; choose another output");
 }
 
-StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath) {
+// The handler's signals waiting while files are made or renamed whose names
+// it cannot know yet, or no longer: delivered afterwards, they find the
+// staged file's name up to date.
+class CleanupSignalsHeld {
+public:
+    explicit CleanupSignalsHeld(std::span<const int> signals) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : signals) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath, FileReplacement::Lock::ForCommit) {
     std::error_code error;
     if (fs::is_directory(finalPath, error)) throw HostError(finalPath + " is a folder; name an output file");
     InstallCleanupOnSignals();
+    const CleanupSignalsHeld held(kCleanupSignals);
     if (!file_.Begin()) {
         RestoreSignals();
         throw HostError(file_.error());
@@ -44,9 +66,16 @@ StagedOutput::~StagedOutput() {
     RestoreSignals();
 }
 
+// A signal during the commit ends the run after it, the output in place or
+// (the commit failed) removed.
 void StagedOutput::Commit() {
-    pendingStaged.store(nullptr);
-    if (!file_.Commit()) throw HostError(file_.error());
+    bool committed;
+    {
+        const CleanupSignalsHeld held(kCleanupSignals);
+        committed = file_.Commit();
+        pendingStaged.store(nullptr);
+    }
+    if (!committed) throw HostError(file_.error());
 }
 
 // A signal the user has chosen to ignore (as under nohup) stays ignored.

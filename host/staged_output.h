@@ -19,8 +19,11 @@ using tremolo::platform::ReplaceFileContents;
 // would otherwise destroy the input while it is being read.
 void RefuseSameFile(const std::string& input, const std::string& output);
 
-// An output being written. A named staged file (where the file system has
-// no unnamed ones) is removed when the run is stopped by a signal.
+// An output being written, locked only for its commit, so that a save of the
+// same file need not wait for the whole run. A named staged file (where the
+// file system has no unnamed ones) is removed when the run is stopped by a
+// signal; one that comes during the commit ends the run once the commit is
+// done, leaving the whole output or, if it failed, none.
 class StagedOutput {
 public:
     // Throws HostError naming the file if it cannot be written.

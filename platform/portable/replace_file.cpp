@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,9 @@
 #include <set>
 #include <utility>
 
+#include "base/name_hash.h"
+#include "platform/portable/file_descriptor.h"
+
 namespace tremolo::platform {
 
 namespace {
@@ -23,8 +27,9 @@ constexpr int kMaxLinks = 40;
 constexpr int kMaxAttempts = 100;
 
 // flock keeps apart the saves of other processes and, since each save opens
-// the file afresh, those of this one; but where it cannot be had (a folder
-// that cannot be read, a file system without it) threads still take turns.
+// the file afresh, those of this one; but where the file system emulates it
+// with POSIX locks (NFS), which a process holds for all its threads, threads
+// still take turns.
 struct HeldTargets {
     std::mutex mutex;
     std::condition_variable released;
@@ -102,28 +107,51 @@ bool CopyAll(int from, int to) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// An advisory lock on the regular file at target or, while there is none,
-// on its folder; checked afterwards to still be the file the name gives, as
-// a save that held it meanwhile renamed a new file over it. Each new try
-// follows another save's commit, so the waiting ends. -1 when there is
-// nothing to lock (a FIFO, a device) or no lock to be had.
-int LockAcrossProcesses(const std::string& target, const std::string& folder) {
+// A regular file that the lock may be taken on: one its user may only
+// write is opened for that, which changes nothing.
+int OpenToLock(const std::string& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// Anyone who may write the folder may take the lock, whatever the umask of
+// its maker.
+int OpenLockFile(const std::string& lockFile) {
+    const int fd = open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0444);
+    if (fd >= 0) fchmod(fd, 0444);
+    return fd;
+}
+
+bool IsAt(const std::string& path, int fd) {
+    struct stat named {}, opened {};
+    return lstat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && SameFile(named, opened);
+}
+
+std::size_t NameMaxOf(const std::string& folder) {
+    const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? std::size_t(max) : NAME_MAX;
+}
+
+std::string LockFileFor(const std::string& folder, const std::string& name, std::size_t nameMax) {
+    const std::string plain = "." + name + ".tremolo-lock";
+    return folder + "/" + (plain.size() <= nameMax ? plain : ".tremolo-lock-" + HashDigits(std::string_view(name)));
+}
+
+// A call that fills a buffer of the size it reports: the whole of it, or
+// false with errno.
+template <typename Call>
+bool ReadSized(Call call, std::string& bytes) {
     for (;;) {
-        struct stat named {};
-        const bool exists = lstat(target.c_str(), &named) == 0;
-        if (exists && !S_ISREG(named.st_mode)) return -1;
-        const int fd = exists ? open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-                              : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 && exists && errno == ENOENT) continue;
-        if (fd < 0) return -1;
-        struct stat locked {}, now {};
-        if (Retrying([fd] { return flock(fd, LOCK_EX); }) != 0 || fstat(fd, &locked) != 0) {
-            close(fd);
-            return -1;
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return false;
+        bytes.resize(std::size_t(size));
+        const ssize_t got = call(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(std::size_t(got));
+            return true;
         }
-        const bool existsNow = lstat(target.c_str(), &now) == 0;
-        if (exists ? existsNow && SameFile(now, locked) : !existsNow) return fd;
-        close(fd);
+        if (errno != ERANGE) return false;  // grown meanwhile
     }
 }
 
@@ -158,16 +186,65 @@ TargetTurn::~TargetTurn() {
     held.released.notify_all();
 }
 
-FileReplacement::FileReplacement(std::string path)
+// Locked on the file itself while it is there, else on the lock file;
+// checked afterwards to be still what the target's name gives, as a save
+// that held it meanwhile may have renamed a new file over it or made the
+// file. Each new try follows another save's commit, so the waiting ends.
+bool TargetLock::Take(const std::string& target, std::string lockFile) {
+    for (;;) {
+        struct stat named {};
+        const bool exists = lstat(target.c_str(), &named) == 0;
+        if (!exists && errno != ENOENT) return false;
+        if (exists && !S_ISREG(named.st_mode)) return true;
+        const int fd = exists ? OpenToLock(target) : OpenLockFile(lockFile);
+        if (fd < 0 && exists && errno == ENOENT) continue;
+        if (fd < 0) return false;
+        if (Retrying([fd] { return flock(fd, LOCK_EX); }) != 0) {
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return false;
+        }
+        struct stat now {};
+        const bool existsNow = lstat(target.c_str(), &now) == 0;
+        if (exists ? IsAt(target, fd) : !existsNow && IsAt(lockFile, fd)) {
+            fd_ = fd;
+            if (!exists) lockFile_ = std::move(lockFile);  // no allocation, so no throw, once it is held
+            return true;
+        }
+        close(fd);
+    }
+}
+
+// The lock file goes first: whoever opened it meanwhile finds it gone
+// once it has the lock, and tries again. Only an empty one is removed, in
+// case someone else's file bears its name.
+void TargetLock::Release() {
+    if (fd_ < 0) return;
+    if (!lockFile_.empty()) {
+        struct stat status {};
+        if (IsAt(lockFile_, fd_) && fstat(fd_, &status) == 0 && status.st_size == 0) unlink(lockFile_.c_str());
+        lockFile_.clear();
+    }
+    close(std::exchange(fd_, -1));
+}
+
+FileReplacement::FileReplacement(std::string path, Lock lock)
     : path_(std::move(path)),
       target_(TargetOf(path_)),
       folder_(FolderOf(target_)),
-      turn_(target_),
-      lockFd_(LockAcrossProcesses(target_, folder_)) {}
+      nameMax_(NameMaxOf(folder_)),
+      lockWhen_(lock) {
+    if (lockWhen_ == Lock::FromNow) TakeLock();
+}
 
-FileReplacement::~FileReplacement() {
-    Discard();
-    if (lockFd_ >= 0) close(lockFd_);
+FileReplacement::~FileReplacement() { Discard(); }
+
+bool FileReplacement::TakeLock() {
+    turn_.emplace(target_);
+    const bool locked = lock_.Take(target_, LockFileFor(folder_, NameOf(target_), nameMax_));
+    lockError_ = locked ? 0 : errno;
+    return locked;
 }
 
 bool FileReplacement::Fail(const char* what) {
@@ -177,8 +254,18 @@ bool FileReplacement::Fail(const char* what) {
 }
 
 bool FileReplacement::Begin() {
+    if (lockError_ != 0) {
+        errno = lockError_;
+        return Fail("cannot lock");
+    }
     if (stat(target_.c_str(), &old_) != 0) {
         if (errno != ENOENT) return Fail("cannot write");
+        // Found before any work, where an unnamed file would only fail at
+        // the commit.
+        if (NameOf(target_).size() > nameMax_) {
+            errno = ENAMETOOLONG;
+            return Fail("cannot write");
+        }
         exists_ = false;
         return StageUnnamed() || StageNamed();
     }
@@ -204,20 +291,24 @@ bool FileReplacement::BeginInPlace() {
 }
 
 bool FileReplacement::StageUnnamed() {
-    fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ < 0) return false;
     unnamed_ = true;
     return KeepOwnerAndMode();
 }
 
+// Under the target's own name where the additions fit beside it, else
+// under a short one.
 std::string FileReplacement::StagedNameFor(int attempt) const {
-    return folder_ + "/." + NameOf(target_) + "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const std::string suffix = "." + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const std::string name = NameOf(target_);
+    return folder_ + "/." + (1 + name.size() + suffix.size() <= nameMax_ ? name : "tremolo") + suffix;
 }
 
 bool FileReplacement::StageNamed() {
     for (int attempt = 0; attempt < kMaxAttempts && fd_ < 0; ++attempt) {
         std::string name = StagedNameFor(attempt);
-        fd_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0) stagedName_ = std::move(name);  // no allocation, so no throw, once the file is there
         else if (errno != EEXIST) break;
     }
@@ -247,14 +338,77 @@ bool FileReplacement::Write(std::string_view bytes) {
     return true;
 }
 
+// Every extended attribute of the old file: user ones must come along,
+// the others (access lists, security labels) where the process may set
+// them. File capabilities never do: the kernel drops them from any file
+// written to.
+bool FileReplacement::KeepAttributes() {
+    std::string names;
+    if (!ReadSized([this](char* b, std::size_t n) { return listxattr(target_.c_str(), b, n); }, names))
+        return errno == ENOTSUP;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        if (std::strcmp(name, "security.capability") == 0) continue;
+        std::string value;
+        if (!ReadSized([&](char* b, std::size_t n) { return getxattr(target_.c_str(), name, b, n); }, value)) {
+            if (errno == ENODATA) continue;  // removed meanwhile
+            return false;
+        }
+        if (fsetxattr(fd_, name, value.data(), value.size(), 0) != 0 && std::strncmp(name, "user.", 5) == 0)
+            return false;
+    }
+    return true;
+}
+
+// A writer that took its lock only now may find another file under the
+// name than the one it staged for: the new file takes that one's owner
+// and mode.
+bool FileReplacement::FollowReplacedTarget() {
+    struct stat now {};
+    if (stat(target_.c_str(), &now) != 0) {
+        exists_ = false;
+        return errno == ENOENT || Fail("cannot write");
+    }
+    if (exists_ && SameFile(now, old_)) return true;
+    old_ = now;
+    exists_ = true;
+    return KeepOwnerAndMode();
+}
+
 bool FileReplacement::Commit() {
-    if (inPlace_) return CommitInPlace();
+    const bool committed = inPlace_ ? CommitInPlace() : CommitStaged();
+    lock_.Release();
+    turn_.reset();
+    return committed;
+}
+
+bool FileReplacement::CommitStaged() {
+    if (lockWhen_ == Lock::ForCommit && !TakeLock()) return Fail("cannot lock");
+    if (!FollowReplacedTarget()) return false;
+    if (exists_ && old_.st_nlink > 1) return CommitThroughEveryName();
+    if (exists_ && !KeepAttributes()) return Fail("cannot keep the extended attributes of");
     if (fsync(fd_) != 0) return Fail("cannot write");
     if (unnamed_ && !LinkUnnamed()) return Fail("cannot create a file beside");
     if (close(std::exchange(fd_, -1)) != 0) return Fail("cannot write");
     if (rename(stagedName_.c_str(), target_.c_str()) != 0) return Fail("cannot replace");
     stagedName_.clear();
     SyncFolder(folder_);
+    return true;
+}
+
+// A rename would leave the other names with the old content: the staged
+// content is copied over the file itself, the space for it taken first so
+// that a full disk leaves the old content whole. A crash while it is
+// copied leaves a mix.
+bool FileReplacement::CommitThroughEveryName() {
+    const FileDescriptor file(open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat staged {};
+    if (file.get() < 0 || fstat(fd_, &staged) != 0) return Fail("cannot write");
+    if (staged.st_size > 0 && fallocate(file.get(), 0, 0, staged.st_size) != 0 && errno != EOPNOTSUPP)
+        return Fail("cannot write");
+    if (!CopyAll(fd_, file.get()) || ftruncate(file.get(), staged.st_size) != 0 || fsync(file.get()) != 0)
+        return Fail("cannot write");
+    Discard();
     return true;
 }
 

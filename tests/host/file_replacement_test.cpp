@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +95,37 @@ TEST_P(HostFileReplacement, KeepsTheOwnerGroupAndModeOfTheFileItReplaces) {
     EXPECT_EQ(status.st_gid, kMadeUpGroup);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_NE(FileBytes(file), earlier);
+}
+
+// Written through one of two names, with an attribute of the user's.
+TEST_P(HostFileReplacement, KeepsExtendedAttributesAndEveryNameOfTheFile) {
+    constexpr const char* kAttribute = "user.tremolo.origin";
+    constexpr std::string_view kValue = "recorded here";
+    const std::string earlier = MakeEarlierFile(file);
+    if (setxattr(file.c_str(), kAttribute, kValue.data(), kValue.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    const std::string other = folder / "other-name";
+    ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+
+    ASSERT_TRUE(SucceededQuietly(Write(file, "0.9")));
+
+    std::string value(64, '\0');
+    const ssize_t length = getxattr(file.c_str(), kAttribute, value.data(), value.size());
+    ASSERT_GE(length, 0) << "the attribute is gone";
+    EXPECT_EQ(value.substr(0, std::size_t(length)), kValue);
+    EXPECT_NE(FileBytes(file), earlier);
+    EXPECT_EQ(FileBytes(other), FileBytes(file)) << "the names were parted";
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"in.wav", GetParam().file, "other-name"}));
+}
+
+// A name that leaves no room for the staged file's additions.
+TEST_P(HostFileReplacement, WritesAFileWhoseNameIsNearTheLimit) {
+    const std::string name = std::string(246, 'n') + "." + fs::path(GetParam().file).extension().string().substr(1);
+    const std::string longFile = folder / name;
+
+    ASSERT_TRUE(SucceededQuietly(Write(longFile, "0.9")));
+
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"in.wav", name}));
 }
 
 // The host runs as a user without root's rights, in a folder it may write.
@@ -198,23 +230,68 @@ const ConcurrentCase kConcurrentCases[] = {
      AsIs, "\"P#\""},
 };
 
+// The host and its libraries copied where any user may run them: the
+// build may lie in a folder only its owner can enter.
+class ReachableHost {
+public:
+    ReachableHost() {
+        const fs::path built = fs::path(TREMOLO_HOST_PATH).parent_path();
+        for (const auto& entry : fs::directory_iterator(built)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "tremolo-host" || name.starts_with("libtremolo")) fs::copy_file(entry.path(), folder / name);
+        }
+        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    }
+    // As nobody when the test runs as root: then, as for any other user, a
+    // folder without read permission cannot be opened.
+    HostRun Run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> words = {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--",
+                                          folder / "tremolo-host"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const std::vector<std::string> environment = {"LD_LIBRARY_PATH=" + folder.path().string()};
+        if (geteuid() != 0) return RunProgram(folder / "tremolo-host", arguments, environment);
+        return RunProgram("/usr/bin/setpriv", words, environment);
+    }
+
+private:
+    const ScratchFolder folder;
+};
+
+struct SaversCase : NamedCase {
+    bool anotherUser;  // in a folder of mode 0333, which it may write but not list
+};
+
+const SaversCase kSaversCases[] = {
+    {{"the test's own user"}, false},
+    {{"another user, in a folder it cannot list"}, true},
+};
+
 TEST(HostConcurrentSaves, TwentySavesIntoOneFileKeepEveryPreset) {
     constexpr int kSaves = 20;
-    for (const ConcurrentCase& c : kConcurrentCases) {
-        SCOPED_TRACE(c.name);
-        const ScratchFolder folder;
-        const std::string file = folder / "presets";
-        std::vector<std::future<HostRun>> runs;
-        for (int p = 0; p < kSaves; ++p)
-            runs.push_back(std::async(std::launch::async, [&, p] { return RunHost(c.arguments(file, p)); }));
-        for (std::future<HostRun>& run : runs) EXPECT_TRUE(SucceededQuietly(run.get()));
-        const std::string text = c.text(FileBytes(file));
-        for (int p = 0; p < kSaves; ++p) {
-            std::string name = c.nameForm;
-            name.replace(name.find('#'), 1, std::to_string(p));
-            EXPECT_NE(text.find(name), std::string::npos) << name << " is missing";
+    const ReachableHost reachable;
+    for (const SaversCase& savers : kSaversCases)
+        for (const ConcurrentCase& c : kConcurrentCases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + savers.name);
+            const ScratchFolder folder;
+            const std::string file = folder / "presets";
+            if (savers.anotherUser) {
+                ASSERT_EQ(chmod(folder.path().c_str(), 0333), 0);
+            }
+            std::vector<std::future<HostRun>> runs;
+            for (int p = 0; p < kSaves; ++p)
+                runs.push_back(std::async(std::launch::async, [&, p] {
+                    return savers.anotherUser ? reachable.Run(c.arguments(file, p)) : RunHost(c.arguments(file, p));
+                }));
+            for (std::future<HostRun>& run : runs) EXPECT_TRUE(SucceededQuietly(run.get()));
+            chmod(folder.path().c_str(), 0700);
+            const std::string text = c.text(FileBytes(file));
+            for (int p = 0; p < kSaves; ++p) {
+                std::string name = c.nameForm;
+                name.replace(name.find('#'), 1, std::to_string(p));
+                EXPECT_NE(text.find(name), std::string::npos) << name << " is missing";
+            }
+            EXPECT_EQ(folder.Entries(), std::set<std::string>{"presets"});
         }
-    }
 }
 
 // Files the host reads, whose save would grow past the 16 MiB it reads of

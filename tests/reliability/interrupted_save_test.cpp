@@ -5,7 +5,9 @@
 // file is then always the old one or the new one, byte for byte, never a
 // mix and never empty. A disk that fills up (a file-size limit) gives an
 // error naming the file and keeps the old one; so does an audio input
-// that is no sound file.
+// that is no sound file. A run stopped by SIGTERM or SIGHUP at any system
+// call of its output's commit leaves the whole output or none, and nothing
+// beside it, where the file system has unnamed files and where it has not.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -25,6 +27,7 @@
 
 #include "tests/reliability/child_process.h"
 #include "tests/reliability/save_cases.h"
+#include "tests/support/no_unnamed_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -75,13 +78,21 @@ struct TracedRun {
     bool killed = false;
     std::size_t systemCalls = 0;  // entered before the end or the kill
     std::size_t firstInFolder = 0;  // the first that named the folder, from 1; 0: none
+    std::size_t firstLock = 0;      // the first flock, from 1; 0: none
 };
 
-// Runs the program under ptrace, counting its system calls, and kills it
-// with SIGKILL as it enters call number killAt (from 1; 0: never).
-TracedRun Trace(const std::vector<std::string>& arguments, const std::string& folder, std::size_t killAt) {
+struct TraceOptions {
+    int signal = SIGKILL;  // any other is sent and the program traced on to its end
+    bool withoutUnnamedFiles = false;
+};
+
+// Runs the program under ptrace, counting its system calls, and sends it
+// the signal as it enters call number killAt (from 1; 0: never).
+TracedRun Trace(const std::vector<std::string>& arguments, const std::string& folder, std::size_t killAt,
+                TraceOptions options = {}) {
     const pid_t child = fork();
     if (child == 0) {
+        if (options.withoutUnnamedFiles && !DenyUnnamedFiles()) _exit(126);
         ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
         ExecQuietly(arguments);
     }
@@ -102,6 +113,11 @@ TracedRun Trace(const std::vector<std::string>& arguments, const std::string& fo
         }
         if (entering) {
             ++run.systemCalls;
+            if (run.firstLock == 0) {
+                user_regs_struct regs{};
+                ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+                if (regs.orig_rax == __NR_flock) run.firstLock = run.systemCalls;
+            }
             if (run.firstInFolder == 0) {
                 user_regs_struct regs{};
                 ptrace(PTRACE_GETREGS, child, nullptr, &regs);
@@ -109,9 +125,10 @@ TracedRun Trace(const std::vector<std::string>& arguments, const std::string& fo
                 if (path && path->starts_with(folder)) run.firstInFolder = run.systemCalls;
             }
             if (run.systemCalls == killAt) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
+                kill(child, options.signal);
                 run.killed = true;
+                if (options.signal != SIGKILL) continue;
+                waitpid(child, &status, 0);
                 return run;
             }
         }
@@ -192,6 +209,54 @@ TEST(FullDisk, ProcessingThatCannotWriteItsOutputLeavesNone) {
     EXPECT_EQ(run.exitCode, kRunFailed);
     EXPECT_NE(run.err.find("out.wav"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"in.wav"});
+}
+
+struct StagingCase {
+    const char* name;
+    bool withoutUnnamedFiles;
+};
+
+const StagingCase kStagings[] = {
+    {"staged in an unnamed file, named during the commit", false},
+    {"staged under a name, as on NFS or vfat", true},
+};
+
+// From the last calls of the run, before the commit's lock, to the end: a
+// signal at each system call in turn, SIGTERM and SIGHUP by turns.
+TEST(InterruptedCommit, AStoppedRunLeavesTheWholeOutputOrNoneAndNothingBeside) {
+    constexpr std::size_t kCallsBeforeTheLock = 20;
+    for (const StagingCase& c : kStagings) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        fs::copy_file(TREMOLO_EXAMPLES_DIR "/test-signal.wav", folder / "in.wav");
+        const fs::path output = folder / "out.wav";
+        const std::vector<std::string> arguments = {TREMOLO_HOST_PATH, "process", (folder / "in.wav").string(),
+                                                    output.string()};
+        const TracedRun whole = Trace(arguments, folder.path().string(), 0, {SIGKILL, c.withoutUnnamedFiles});
+        ASSERT_NE(whole.firstLock, 0u) << "the commit took no lock";
+        const std::string expected = ReadFileBytes(output);
+        ASSERT_FALSE(expected.empty());
+        std::size_t wholeOutputs = 0, none = 0;
+        for (std::size_t stopAt = whole.firstLock - kCallsBeforeTheLock; stopAt < whole.firstLock + kMaxKillPoints;
+             ++stopAt) {
+            for (const std::string& name : folder.Entries())
+                if (name != "in.wav") fs::remove(folder / name);
+            const TraceOptions options{stopAt % 2 ? SIGTERM : SIGHUP, c.withoutUnnamedFiles};
+            const bool stopped = Trace(arguments, folder.path().string(), stopAt, options).killed;
+            if (!stopped) break;
+            SCOPED_TRACE("stopped at call " + std::to_string(stopAt));
+            const bool written = fs::exists(output);
+            const std::set<std::string> left =
+                written ? std::set<std::string>{"in.wav", "out.wav"} : std::set<std::string>{"in.wav"};
+            EXPECT_EQ(folder.Entries(), left);
+            EXPECT_TRUE(!written || ReadFileBytes(output) == expected) << "a part of the output";
+            (written ? wholeOutputs : none)++;
+        }
+        EXPECT_GT(wholeOutputs, 0u);
+        EXPECT_GT(none, 0u);
+        std::cout << "stopped commit, " << c.name << ": " << wholeOutputs + none << " stop points, " << none
+                  << " left no output, " << wholeOutputs << " the whole one\n";
+    }
 }
 
 }  // namespace

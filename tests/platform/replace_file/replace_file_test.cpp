@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/no_unnamed_files.h"
 #include "tests/support/temp_folder.h"
 
 using tremolo::platform::FileReplacement;
@@ -237,6 +239,95 @@ TEST(FileReplacement, StagesInAFileWithoutANameUntilTheCommit) {
     }
 }
 
+struct AttributeCase {
+    const char* name;
+    int names;  // hard links to the file
+};
+
+// A file of two names is written through one of them; the other keeps the
+// same file, and both the new content.
+const AttributeCase kAttributeCases[] = {
+    {"a file of one name", 1},
+    {"a file of two names", 2},
+};
+
+TEST(FileReplacement, KeepsExtendedAttributesAndEveryNameOfTheFile) {
+    constexpr const char* kAttribute = "user.tremolo.origin";
+    constexpr std::string_view kValue = "recorded here";
+    for (const AttributeCase& c : kAttributeCases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        const fs::path file = folder / "presets.ini";
+        const fs::path other = folder / "other-name.ini";
+        WriteFileBytes(file, kOld);
+        if (setxattr(file.c_str(), kAttribute, kValue.data(), kValue.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no user attributes";
+        if (c.names == 2) {
+            ASSERT_EQ(link(file.c_str(), other.c_str()), 0);
+        }
+
+        ASSERT_TRUE(Replace(file, kNew));
+
+        std::string value(64, '\0');
+        const ssize_t length = getxattr(file.c_str(), kAttribute, value.data(), value.size());
+        ASSERT_GE(length, 0) << "the attribute is gone";
+        EXPECT_EQ(value.substr(0, std::size_t(length)), kValue);
+        EXPECT_EQ(ReadFileBytes(file), kNew);
+        if (c.names == 2) {
+            EXPECT_EQ(StatusOf(file).st_ino, StatusOf(other).st_ino) << "the names were parted";
+            EXPECT_EQ(ReadFileBytes(other), kNew);
+        }
+        EXPECT_EQ(folder.Entries().size(), std::size_t(c.names));
+    }
+}
+
+// In a child process, so that what it denies ends with it: whether the
+// check held there.
+bool InChild(bool withoutUnnamedFiles, const std::function<void()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (withoutUnnamedFiles && !DenyUnnamedFiles()) _exit(3);
+        check();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) ADD_FAILURE() << "no filter against unnamed files";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct StagingCase {
+    const char* name;
+    bool withoutUnnamedFiles;
+};
+
+const StagingCase kStagings[] = {
+    {"in an unnamed file", false},
+    {"under a name, as on file systems without unnamed files", true},
+};
+
+// The staged name adds to the target's: a name that just fits is staged
+// under a short one, and one that cannot fit is refused before anything
+// is written, not at the commit.
+TEST(FileReplacement, ANameNearTheLimitIsWrittenAndOneOverItRefusedAtTheBeginning) {
+    for (const StagingCase& c : kStagings) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        const fs::path nearLimit = folder / (std::string(246, 'n') + ".wav");
+        const fs::path overLimit = folder / (std::string(252, 'o') + ".wav");
+        const bool heldInTheChild = InChild(c.withoutUnnamedFiles, [&] {
+            std::string error;
+            EXPECT_TRUE(Replace(nearLimit, kNew, &error)) << error;
+            FileReplacement refused(overLimit.string());
+            EXPECT_FALSE(refused.Begin());
+            EXPECT_NE(refused.error().find("too long"), std::string::npos) << refused.error();
+        });
+        EXPECT_TRUE(heldInTheChild);
+        EXPECT_EQ(ReadFileBytes(nearLimit), kNew);
+        EXPECT_EQ(folder.Entries(), std::set<std::string>{nearLimit.filename()});
+    }
+}
+
 // One line more, read and written back under the replacement's lock.
 void AppendLine(const fs::path& file, const std::string& line) {
     FileReplacement replacement(file.string());
@@ -255,11 +346,14 @@ void InThreads(int writers, const std::function<void(int)>& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-void InProcesses(int writers, const std::function<void(int)>& work) {
+// Each child as nobody when the test runs as root: then, as for any other
+// user, a folder without read permission cannot be opened.
+void InProcessesOf(bool nobody, int writers, const std::function<void(int)>& work) {
     std::vector<pid_t> children;
     for (int w = 0; w < writers; ++w) {
         const pid_t child = fork();
         if (child == 0) {
+            if (nobody && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
             const bool failedBefore = testing::Test::HasFailure();
             work(w);
             _exit(testing::Test::HasFailure() && !failedBefore ? 1 : 0);
@@ -273,17 +367,23 @@ void InProcesses(int writers, const std::function<void(int)>& work) {
     }
 }
 
+void InProcesses(int writers, const std::function<void(int)>& work) { InProcessesOf(false, writers, work); }
+void InProcessesOfNobody(int writers, const std::function<void(int)>& work) { InProcessesOf(true, writers, work); }
+
 struct ConcurrencyCase {
     const char* name;
     void (*run)(int writers, const std::function<void(int)>& work);
     bool fileExistsAtFirst;
+    mode_t folderMode;  // 0: as made
 };
 
 const ConcurrencyCase kConcurrencyCases[] = {
-    {"threads, on an existing file", InThreads, true},
-    {"threads, the first making the file", InThreads, false},
-    {"processes, on an existing file", InProcesses, true},
-    {"processes, the first making the file", InProcesses, false},
+    {"threads, on an existing file", InThreads, true, 0},
+    {"threads, the first making the file", InThreads, false, 0},
+    {"processes, on an existing file", InProcesses, true, 0},
+    {"processes, the first making the file", InProcesses, false, 0},
+    {"processes, the first making the file in a folder they may write but not list", InProcessesOfNobody, false,
+     0333},
 };
 
 TEST(FileReplacement, ConcurrentReadModifyWritesLoseNothing) {
@@ -293,10 +393,50 @@ TEST(FileReplacement, ConcurrentReadModifyWritesLoseNothing) {
         const ScratchFolder folder;
         const fs::path file = folder / "log.txt";
         if (c.fileExistsAtFirst) WriteFileBytes(file, "");
+        if (c.folderMode != 0) {
+            ASSERT_EQ(chmod(folder.path().c_str(), c.folderMode), 0);
+        }
         c.run(kWriters, [&](int writer) { AppendLines(file, writer, kLines); });
+        chmod(folder.path().c_str(), 0700);
         const std::string lines = ReadFileBytes(file);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), kWriters * kLines);
         EXPECT_EQ(folder.Entries(), std::set<std::string>{"log.txt"});
+    }
+}
+
+struct IndependenceCase {
+    const char* name;
+    FileReplacement::Lock firstLock;
+    const char* secondFile;
+};
+
+// A writer that holds the lock of one file keeps no other file waiting,
+// and a writer of a whole content holds none until its commit.
+const IndependenceCase kIndependenceCases[] = {
+    {"a new file beside a new file being saved", FileReplacement::Lock::FromNow, "second.ini"},
+    {"the file of an output not yet at its commit", FileReplacement::Lock::ForCommit, "first.wav"},
+};
+
+// The other save runs in a child process, which an alarm ends if it waits.
+TEST(FileReplacement, AWriterWaitsOnlyForWhatItShares) {
+    constexpr unsigned kLongerThanAnySave = 20;
+    for (const IndependenceCase& c : kIndependenceCases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        FileReplacement first((folder / "first.wav").string(), c.firstLock);
+        ASSERT_TRUE(first.Begin()) << first.error();
+        ASSERT_TRUE(first.Write(kOld));
+
+        const pid_t child = fork();
+        if (child == 0) {
+            alarm(kLongerThanAnySave);
+            _exit(Replace(folder / c.secondFile, kNew) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other save waited, or failed";
+        ASSERT_TRUE(first.Commit()) << first.error();
+        EXPECT_EQ(ReadFileBytes(folder / "first.wav"), kOld);
     }
 }
 
