@@ -130,7 +130,40 @@ std::u16string Concat(std::initializer_list<std::u16string_view> parts) {
     return joined;
 }
 
+// The units [from, to) of a piece.
+TextPiece PartOf(const TextPiece& piece, std::size_t from, std::size_t to) {
+    return {to - from, piece.kept, piece.origin + from};
+}
+
 }  // namespace
+
+IniDocument::IniDocument(std::u16string text) : text_(std::move(text)) {
+    if (!text_.empty()) pieces_.push_back({text_.size(), true, 0});
+}
+
+void IniDocument::Splice(std::size_t at, std::size_t removed, std::u16string_view inserted) {
+    text_.replace(at, removed, inserted);
+    const std::size_t removedEnd = at + removed;
+    std::vector<TextPiece> pieces;
+    pieces.reserve(pieces_.size() + 2);
+    bool insertedPlaced = false;
+    const auto placeInserted = [&] {
+        if (!insertedPlaced && !inserted.empty()) pieces.push_back({inserted.size(), false, 0});
+        insertedPlaced = true;
+    };
+    std::size_t begin = 0;
+    for (const TextPiece& piece : pieces_) {
+        const std::size_t end = begin + piece.length;
+        if (begin < at) pieces.push_back(PartOf(piece, 0, std::min(end, at) - begin));
+        if (end > removedEnd) {
+            placeInserted();
+            pieces.push_back(PartOf(piece, std::max(begin, removedEnd) - begin, piece.length));
+        }
+        begin = end;
+    }
+    placeInserted();
+    pieces_ = std::move(pieces);
+}
 
 std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
     const KeyPlace place = Locate(text_, section, key);
@@ -162,13 +195,14 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     if (place.entry) {
         const std::size_t begin = place.entry->valueBegin;
         const std::u16string_view equals = place.entry->hasValue ? u"" : u"=";
-        text_.replace(begin, place.entryLine.end - begin, Concat({equals, value}));
+        Splice(begin, place.entryLine.end - begin, Concat({equals, value}));
     } else if (place.sectionFound) {
         const std::u16string_view before = place.insertNeedsLineBreak ? lineBreak : u"";
-        text_.insert(place.insertAt, Concat({before, key, u"=", value, lineBreak}));
+        Splice(place.insertAt, 0, Concat({before, key, u"=", value, lineBreak}));
     } else {
         const bool unterminated = !text_.empty() && kLineBreaks.find(text_.back()) == std::u16string_view::npos;
-        text_ += Concat({unterminated ? lineBreak : u"", u"[", section, u"]", lineBreak, key, u"=", value, lineBreak});
+        Splice(text_.size(), 0,
+               Concat({unterminated ? lineBreak : u"", u"[", section, u"]", lineBreak, key, u"=", value, lineBreak}));
     }
     return true;
 }

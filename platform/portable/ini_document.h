@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/portable/ini_text.h"
+
 namespace tremolo::platform {
 
 // Names match with the blanks around them removed and without regard to
@@ -19,7 +21,7 @@ namespace tremolo::platform {
 // ';' too: the Win32 functions find them by name as well).
 class IniDocument {
 public:
-    explicit IniDocument(std::u16string text = {}) : text_(std::move(text)) {}
+    explicit IniDocument(std::u16string text = {});
 
     // The key's value with the blanks around it removed and cut at a NUL;
     // nullopt for a missing key and for a key's line without '='.
@@ -38,9 +40,16 @@ public:
     std::vector<std::u16string_view> SectionNames() const;
 
     const std::u16string& Text() const { return text_; }
+    // The text as stretches kept from the text the document was made with
+    // and new ones, so that a file's untouched lines can keep their bytes.
+    const std::vector<TextPiece>& Pieces() const { return pieces_; }
 
 private:
+    // Replaces `removed` units at `at` with `inserted`.
+    void Splice(std::size_t at, std::size_t removed, std::u16string_view inserted);
+
     std::u16string text_;
+    std::vector<TextPiece> pieces_;
 };
 
 }  // namespace tremolo::platform

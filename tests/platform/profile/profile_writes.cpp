@@ -19,3 +19,15 @@ bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWri
     for (const ProfileWrite& write : writes) std::visit([&](const auto& w) { Write(writer, w); }, write);
     return writer.Commit();
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+unsigned long LastSaveError() { return GetLastError(); }
+const unsigned long kNameNotHeld = ERROR_NO_UNICODE_TRANSLATION;
+#else
+#include <cerrno>
+
+unsigned long LastSaveError() { return static_cast<unsigned long>(errno); }
+const unsigned long kNameNotHeld = EILSEQ;
+#endif
