@@ -1,6 +1,9 @@
 #include "host/preset_store.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 
 #include "host/file_bytes.h"
 #include "host/host_error.h"
@@ -88,11 +91,24 @@ void RequireIniOrNothing(const std::string& path) {
     if (bytes && !bytes->empty()) SectionsOfIniFile(path, *bytes);
 }
 
+// What the plug-in's errno says of a refused INI save: the system's word
+// for a full disk or a file it may not write, ours for a name the file
+// cannot hold.
+std::string WhyIniSaveFailed(int error, const std::u16string& section) {
+    if (section.find_first_of(u"\r\n") != std::u16string::npos) return "a section name cannot hold a line break";
+    if (error == EILSEQ)
+        return "its 8-bit text has no characters for the section name \"" + Utf8FromUtf16(section) +
+               "\" (a new file, or one in UTF-16, holds any name)";
+    return error != 0 ? std::strerror(error) : "the plug-in refused";
+}
+
 void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettings& record) {
     RequireIniOrNothing(preset.file);
     const std::u16string file = Utf16FromUtf8(preset.file);
-    if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) != 1)
-        throw HostError("cannot write the preset to " + preset.file);
+    errno = 0;
+    if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) == 1) return;
+    const int error = errno;
+    throw HostError("cannot write the preset to " + preset.file + ": " + WhyIniSaveFailed(error, preset.section));
 }
 
 // A file the host would refuse to read again is not written.

@@ -297,6 +297,22 @@ TEST(HostXmlSave, RewritesAnUnchangedPresetByteForByte) {
     EXPECT_EQ(FileBytes(folder / "presets.xml"), FileBytes(ExampleFile("presets.xml")));
 }
 
+// The deepest element a preset may be saved at: its values, one below it,
+// are as deep as the reader takes (a path one deeper is refused, in the
+// HostFailure table).
+TEST(HostXmlSave, SavesAPresetWhoseValuesAreAsDeepAsTheFileMayNest) {
+    const ScratchFolder folder;
+    fs::copy_file(ExampleFile("presets.xml"), folder / "presets.xml");
+    std::string node = "presets";
+    for (int depth = 2; depth < 256; ++depth) node += "/a";
+    const std::vector<std::string> store{"--xml", folder / "presets.xml", "--node", node};
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(store, {"--from-defaults"}))));
+
+    EXPECT_TRUE(Shows(store, kDefaultPreset));
+    EXPECT_EQ(RunHost({"preset", "list", folder / "presets.xml"}).exitCode, 0);
+}
+
 TEST(HostXmlSave, KeepsAByteOrderMark) {
     const ScratchFolder folder;
     const std::string marked = "\xEF\xBB\xBF" + FileBytes(ExampleFile("presets.xml"));
