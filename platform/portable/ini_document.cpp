@@ -1,6 +1,8 @@
 #include "platform/portable/ini_document.h"
 
 #include <algorithm>
+#include <unordered_set>
+
 
 #include "base/ascii_case.h"
 
@@ -30,6 +32,13 @@ std::u16string_view TrimBlanks(std::u16string_view s) {
 std::u16string_view CutAtNul(std::u16string_view s) { return s.substr(0, s.find(u'\0')); }
 
 bool SameName(std::u16string_view a, std::u16string_view b) { return SameIgnoringAsciiCase(a, b); }
+
+// A name as SameName compares it.
+std::u16string Folded(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded) c = FoldAsciiCase(c);
+    return folded;
+}
 
 // Content in [begin, end), its line break in [end, next).
 struct Line {
@@ -172,18 +181,41 @@ std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section
 }
 
 std::vector<std::u16string_view> IniDocument::SectionNames() const {
-    const std::u16string_view text = text_;
     std::vector<std::u16string_view> names;
+    for (const Section& section : Sections()) names.push_back(section.name);
+    return names;
+}
+
+// The names seen so far are kept folded, so that a file of many sections
+// is read once, not once per section. A header of the empty name names the
+// lines before the first header, as the reads take it.
+std::vector<IniDocument::Section> IniDocument::Sections() const {
+    const std::u16string_view text = text_;
+    std::vector<Section> sections;
+    std::unordered_set<std::u16string> seen;
+    std::optional<std::size_t> open;  // the section whose text runs on, if it counts
+    std::optional<std::size_t> firstHeader;
+    std::size_t begin = 0;
     for (std::size_t at = 0; at < text.size();) {
         const Line line = LineAt(text, at);
         const ParsedLine parsed = ParseLine(text, line);
-        const auto known = [&](std::u16string_view name) { return SameName(name, parsed.name); };
-        if (parsed.kind == LineKind::Header && std::none_of(names.begin(), names.end(), known))
-            names.push_back(parsed.name);
+        if (parsed.kind == LineKind::Header) {
+            if (!firstHeader) firstHeader = line.begin;
+            if (open) sections[*open].text = text.substr(begin, line.begin - begin);
+            open.reset();
+            if (seen.insert(Folded(parsed.name)).second) {
+                const std::u16string_view unnamed = text.substr(0, *firstHeader);
+                sections.push_back({parsed.name, parsed.name.empty() ? unnamed : std::u16string_view()});
+                if (!parsed.name.empty()) open = sections.size() - 1;
+                begin = line.begin;
+            }
+        }
         at = line.next;
     }
-    return names;
+    if (open) sections[*open].text = text.substr(begin);
+    return sections;
 }
+
 
 bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     section = TrimBlanks(section);

@@ -39,6 +39,16 @@ public:
     // spells it; not the unnamed one before the first header.
     std::vector<std::u16string_view> SectionNames() const;
 
+    // The same sections, each with its text: its first header's line and
+    // the lines up to the next header, which are all the reads see of it
+    // (for the empty name, the lines before the first header).
+    struct Section {
+        std::u16string_view name;
+        std::u16string_view text;
+    };
+    std::vector<Section> Sections() const;
+
+
     const std::u16string& Text() const { return text_; }
     // The text as stretches kept from the text the document was made with
     // and new ones, so that a file's untouched lines can keep their bytes.
