@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-
 #include "base/ascii_case.h"
 
 namespace tremolo::platform {
@@ -215,7 +214,6 @@ std::vector<IniDocument::Section> IniDocument::Sections() const {
     if (open) sections[*open].text = text.substr(begin);
     return sections;
 }
-
 
 bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
     section = TrimBlanks(section);

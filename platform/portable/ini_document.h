@@ -48,7 +48,6 @@ public:
     };
     std::vector<Section> Sections() const;
 
-
     const std::u16string& Text() const { return text_; }
     // The text as stretches kept from the text the document was made with
     // and new ones, so that a file's untouched lines can keep their bytes.

@@ -253,7 +253,8 @@ std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding) {
 bool IniEncodingHolds(IniEncoding encoding, std::u16string_view text) {
     switch (encoding) {
     case IniEncoding::Ansi:
-        return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u'?' || EncodeAnsiCharacter(c) != '?'; });
+        return std::all_of(text.begin(), text.end(),
+                           [](char16_t c) { return c == u'?' || EncodeAnsiCharacter(c) != '?'; });
     case IniEncoding::Utf8Bom:
         return !HasUnpairedSurrogate(text);
     case IniEncoding::Utf16LeBom:

@@ -1,5 +1,11 @@
 #include "tests/platform/profile/profile_writes.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
 using tremolo::platform::ProfileWriter;
 
 namespace {
@@ -21,13 +27,9 @@ bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWri
 }
 
 #ifdef _WIN32
-#include <windows.h>
-
 unsigned long LastSaveError() { return GetLastError(); }
 const unsigned long kNameNotHeld = ERROR_NO_UNICODE_TRANSLATION;
 #else
-#include <cerrno>
-
 unsigned long LastSaveError() { return static_cast<unsigned long>(errno); }
 const unsigned long kNameNotHeld = EILSEQ;
 #endif
