@@ -3,7 +3,11 @@
 // that keep everything the host does not understand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
+
 #include <string>
 
 #include "tests/host/expected_output.h"
@@ -163,6 +167,24 @@ TEST(HostIniSave, WritesIntoAnEmptyFile) {
     StoredPreset expected = kDefaultPreset;
     expected.lFrec = 200;
     EXPECT_TRUE(Shows(store, expected));
+}
+
+// A file that cannot be replaced because it is busy (here a mount point,
+// made in the test's own mount namespace): the line says so, where it said
+// only that the preset could not be written.
+TEST(HostIniSave, SaysWhenItsFileIsBusy) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "needs root and unshare(1)";
+    const ScratchFolder folder;
+    fs::copy_file(ExampleFile("presets.ini"), folder / "presets.ini");
+    fs::copy_file(ExampleFile("presets.ini"), folder / "mounted.ini");
+    const std::string mountAndSave = "mount --bind \"$1\" \"$2\" && exec \"$3\" preset save --preset \"$2\" --section Mine";
+    const HostRun run = RunProgram("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", mountAndSave,
+                                                        "sh", folder / "mounted.ini", folder / "presets.ini",
+                                                        TREMOLO_HOST_PATH});
+
+    EXPECT_TRUE(FailedWithOneLine(run, 1, "presets.ini: Device or resource busy"));
+    EXPECT_EQ(FileBytes(folder / "presets.ini"), FileBytes(ExampleFile("presets.ini")));
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"mounted.ini", "presets.ini"}));
 }
 
 // The text of a UTF-16LE file after its byte-order mark.
