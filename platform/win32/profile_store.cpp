@@ -84,11 +84,12 @@ bool IsAscii(std::u16string_view text) {
 
 // A byte-order mark alone: the profile functions then write UTF-16LE, as
 // they keep any file's form. False, with the system's error, when the file
-// cannot be made.
-bool StartUtf16File(const std::wstring& path) {
+// cannot be made; created tells whether there was none before.
+bool StartUtf16File(const std::wstring& path, bool& created) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
     LARGE_INTEGER size{};
     DWORD written = 0;
     const bool started = GetFileSizeEx(file, &size) != FALSE &&
@@ -200,7 +201,8 @@ bool WriteAll(const std::u16string& fileName, const std::vector<Edit>& edits) {
 // them: the profile functions would write a name an 8-bit file's code page
 // lacks as '?', a section that then reads as another. Such a save is
 // refused with ERROR_NO_UNICODE_TRANSLATION. A new file is made UTF-16 when
-// a name or value needs more than ASCII, as our own writer makes it.
+// a name or value needs more than ASCII, as our own writer makes it; a save
+// that fails then takes away the file it made.
 bool ProfileWriter::Commit() {
     if (impl_->edits.empty()) return true;
     const std::wstring path = ProfilePath(impl_->fileName);
@@ -208,20 +210,24 @@ bool ProfileWriter::Commit() {
     const bool ascii = std::all_of(impl_->edits.begin(), impl_->edits.end(), [](const Edit& edit) {
         return IsAscii(View(edit.section)) && IsAscii(View(edit.key)) && IsAscii(View(edit.value));
     });
+    bool created = false;
     if (form == FileForm::New && !ascii) {
-        if (!StartUtf16File(path)) return false;
+        if (!StartUtf16File(path, created)) return false;
         form = FormOf(path);
     }
     const bool held = std::all_of(impl_->edits.begin(), impl_->edits.end(), [form](const Edit& edit) {
         return FormHolds(form, View(edit.section)) && FormHolds(form, View(edit.key));
     });
-    if (!held) {
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    if (!held) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    if (!held || !WriteAll(impl_->fileName, impl_->edits)) {
+        const DWORD error = GetLastError();
+        if (created) DeleteFileW(path.c_str());
+        SetLastError(error);
         return false;
     }
-    if (!WriteAll(impl_->fileName, impl_->edits)) return false;
     impl_->edits.clear();
     return true;
 }
+
 
 }  // namespace tremolo::platform
