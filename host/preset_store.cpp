@@ -7,14 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
-
-
 #include "host/file_bytes.h"
 #include "host/host_error.h"
 #include "host/preset_catalogue.h"
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
 #include "host/xml_preset_file.h"
+#include "platform/portable/ini_text.h"
 
 namespace {
 
@@ -190,11 +189,7 @@ public:
 
     // The file's name for the plug-in, holding text.
     std::u16string Holding(std::u16string_view text) const {
-        std::string bytes = "\xFF\xFE";
-        for (const char16_t unit : text) {
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
+        const std::string bytes = tremolo::platform::EncodeIniFile(text, tremolo::platform::IniEncoding::Utf16LeBom);
         if (ftruncate(fd_, 0) != 0 || pwrite(fd_, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
             throw HostError(std::string("cannot write a file in memory: ") + std::strerror(errno));
         return Utf16FromUtf8("/proc/self/fd/" + std::to_string(fd_));
