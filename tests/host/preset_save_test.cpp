@@ -177,7 +177,8 @@ TEST(HostIniSave, SaysWhenItsFileIsBusy) {
     const ScratchFolder folder;
     fs::copy_file(ExampleFile("presets.ini"), folder / "presets.ini");
     fs::copy_file(ExampleFile("presets.ini"), folder / "mounted.ini");
-    const std::string mountAndSave = "mount --bind \"$1\" \"$2\" && exec \"$3\" preset save --preset \"$2\" --section Mine";
+    const std::string mountAndSave =
+        "mount --bind \"$1\" \"$2\" && exec \"$3\" preset save --preset \"$2\" --section Mine";
     const HostRun run = RunProgram("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", mountAndSave,
                                                         "sh", folder / "mounted.ini", folder / "presets.ini",
                                                         TREMOLO_HOST_PATH});
