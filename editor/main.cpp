@@ -56,13 +56,33 @@ bool LoadPlugin(Plugin& plugin) {
            Resolve(plugin.module, "CreateSettingsWindow", plugin.CreateSettingsWindow);
 }
 
+// Why the plug-in could not save, from the error it left: the system's
+// words, or the name the file cannot hold.
+std::wstring WhyNotSaved(DWORD error, const std::wstring& section) {
+    if (error == ERROR_NO_UNICODE_TRANSLATION)
+        return L"its 8-bit text has no characters for the section name \"" + section +
+               L"\" (a new file, or one in UTF-16, holds any name).";
+    if (error == ERROR_SUCCESS) return L"the plug-in refused.";
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring why = length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error) + L".";
+    LocalFree(text);
+    return why;
+}
+
 // A failed save keeps the window open, so that nothing the user set is lost.
 bool SaveAndClose(HWND frame) {
     Session& s = g_session;
+    SetLastError(ERROR_SUCCESS);
     if (!s.plugin.SavePreset(s.file.c_str(), s.section.c_str(), nullptr, s.record)) {
-        MessageBoxW(frame, (L"The preset could not be saved to " + s.file).c_str(), L"Tremolo", MB_ICONERROR | MB_OK);
+        const std::wstring why = WhyNotSaved(GetLastError(), s.section);
+        MessageBoxW(frame, (L"The preset could not be saved to " + s.file + L": " + why).c_str(), L"Tremolo",
+                    MB_ICONERROR | MB_OK);
         return false;
     }
+
     s.saved = true;
     DestroyWindow(frame);
     return true;

@@ -106,7 +106,7 @@ bool Encodes(std::u16string_view text, IniEncoding encoding) {
     return DecodeIniFile(EncodeIniFile(text, encoding)).text == text;
 }
 
-void CheckEdit(const IniText& decoded, const Input& input) {
+void CheckEdit(std::string_view file, const IniText& decoded, const Input& input) {
     IniDocument document(decoded.text);
     const auto otherBefore = document.Find(input.otherSection, input.otherKey);
     const std::u16string otherValue(otherBefore.value_or(u""));
@@ -127,6 +127,12 @@ void CheckEdit(const IniText& decoded, const Input& input) {
     const auto holds = [&](std::u16string_view text) { return Encodes(text, decoded.encoding); };
     if (reread.encoding == decoded.encoding && holds(input.section) && holds(input.key) && holds(input.value))
         Require(IniDocument(reread.text).Find(input.section, input.key) == expected);
+    // The file as the writer saves it, with the old bytes of what the edit
+    // left, reads as the edited text.
+    const IniText edited =
+        DecodeIniFile(EncodeEditedIniFile(document.Text(), decoded.encoding, file, document.Pieces()));
+    if (edited.encoding == decoded.encoding && holds(input.section) && holds(input.key) && holds(input.value))
+        Require(edited.text == document.Text());
 }
 
 void CheckStructText(std::string_view bytes) {
@@ -143,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const IniText decoded = DecodeIniFile(input.file);
     CheckRoundTrip(input.file, decoded);
     CheckReads(IniDocument(decoded.text), input);
-    CheckEdit(decoded, input);
+    CheckEdit(input.file, decoded, input);
     CheckStructText(bytes.substr(0, 64));
     return 0;
 }

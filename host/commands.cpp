@@ -248,9 +248,8 @@ void ListPresets(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
     TextTable rows{{"preset"}};
     for (const ParameterInfo& parameter : Parameters()) rows.front().push_back(parameter.key);
-    for (const ListedPreset& preset : PresetsInFile(options.input)) {
-        const EffectRecord record = RecordFromPreset(plugin.entry(), preset.store);
-        const auto stored = StoredValues(plugin.entry(), *record);
+    for (const ListedPreset& preset : PresetsInFile(plugin.entry(), options.input)) {
+        const auto stored = StoredValues(plugin.entry(), *preset.record);
         rows.push_back({preset.name});
         for (std::size_t i = 0; i < stored.size(); ++i)
             rows.back().push_back(ReadableValueText(Parameters()[i], stored[i]));

@@ -1,6 +1,8 @@
 #include "host/preset_catalogue.h"
 
 #include <algorithm>
+#include <unordered_map>
+
 
 #include "base/ascii_case.h"
 #include "host/preset_parameters.h"
@@ -27,34 +29,33 @@ bool HoldsParameter(const enXml& element) {
 
 // The step that picks the element out among its siblings: by its name
 // attribute when it has one, else by its place among those of its name.
-std::string StepOf(const enXml& element) {
+std::string StepOf(const enXml& element, std::size_t position) {
     const std::string name = Utf8FromUtf16(element.name.View());
     WideString attribute;
     if (element.GetAttribute(u"name", attribute)) return name + "[@name=" + Utf8FromUtf16(attribute.View()) + "]";
-    std::size_t position = 1;
-    for (const coTree* node = element.node.parent != nullptr ? element.node.parent->GetFirstChild() : nullptr;
-         node != nullptr && node != &element.node; node = node->GetNextSibling())
-        position += enXml::FromNode(const_cast<coTree*>(node))->name.View() == element.name.View();
     return position == 1 ? name : name + "[" + std::to_string(position) + "]";
 }
 
-void CollectPresets(const enXml& element, const std::string& path, std::vector<std::string>& paths) {
-    if (HoldsParameter(element)) paths.push_back(path);
+// Each child's place among those of its name is counted on the way, so
+// that an element of many children is walked once.
+void CollectPresets(enXml& element, const std::string& path, std::vector<XmlPresetElement>& found) {
+    if (HoldsParameter(element)) found.push_back({path, &element});
+    std::unordered_map<std::u16string_view, std::size_t> seen;
     for (coTree* child = element.node.GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
-        const enXml& next = *enXml::FromNode(child);
-        CollectPresets(next, path + "/" + StepOf(next), paths);
+        enXml& next = *enXml::FromNode(child);
+        CollectPresets(next, path + "/" + StepOf(next, ++seen[next.name.View()]), found);
     }
 }
 
 }  // namespace
 
-std::vector<std::string> IniSectionNames(std::string_view bytes) {
+std::vector<IniSection> IniSections(std::string_view bytes) {
     const tremolo::platform::IniDocument document(tremolo::platform::DecodeIniFile(bytes).text);
     if (document.Text().find(u'\0') != std::u16string::npos) return {};
-    std::vector<std::string> names;
-    for (std::u16string_view section : document.SectionNames())
-        names.push_back(Utf8FromUtf16(section));
-    return names;
+    std::vector<IniSection> sections;
+    for (const auto& section : document.Sections())
+        sections.push_back({Utf8FromUtf16(section.name), std::u16string(section.text)});
+    return sections;
 }
 
 bool SameIniSection(std::string_view a, std::string_view b) {
@@ -62,10 +63,10 @@ bool SameIniSection(std::string_view a, std::string_view b) {
     return SameIgnoringAsciiCase(Trimmed(wideA), Trimmed(wideB));
 }
 
-std::vector<std::string> XmlPresetPaths(const enXml& root) {
-    std::vector<std::string> paths;
-    CollectPresets(root, StepOf(root), paths);
-    return paths;
+std::vector<XmlPresetElement> XmlPresetElements(enXml& root) {
+    std::vector<XmlPresetElement> found;
+    CollectPresets(root, StepOf(root, 1), found);
+    return found;
 }
 
 std::string NameList(const std::vector<std::string>& names) {

@@ -1,6 +1,11 @@
 #include "host/preset_store.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "host/file_bytes.h"
 #include "host/host_error.h"
@@ -8,30 +13,37 @@
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
 #include "host/xml_preset_file.h"
+#include "platform/portable/ini_text.h"
 
 namespace {
 
-// The bytes of an INI file that is one, with its sections.
-std::vector<std::string> SectionsOfIniFile(const std::string& path, const std::string& bytes) {
-    std::vector<std::string> sections = IniSectionNames(bytes);
+// The sections of an INI file that is one.
+std::vector<IniSection> SectionsOfIniFile(const std::string& path, const std::string& bytes) {
+    std::vector<IniSection> sections = IniSections(bytes);
     if (sections.empty())
         throw HostError(path + " is not an INI preset file: it has no [section] line; name an INI file with --preset");
     return sections;
 }
 
-bool HasSection(const std::vector<std::string>& sections, const std::u16string& section) {
+std::vector<std::string> NamesOf(const std::vector<IniSection>& sections) {
+    std::vector<std::string> names;
+    for (const IniSection& section : sections) names.push_back(section.name);
+    return names;
+}
+
+bool HasSection(const std::vector<IniSection>& sections, const std::u16string& section) {
     const std::string wanted = Utf8FromUtf16(section);
     return std::any_of(sections.begin(), sections.end(),
-                       [&](const std::string& known) { return SameIniSection(known, wanted); });
+                       [&](const IniSection& known) { return SameIniSection(known.name, wanted); });
 }
 
 // The plug-in would take a missing INI file for an empty one, and a missing
 // section for the defaults; a name the user mistyped should not quietly give them.
 void RequireSection(const IniPreset& preset) {
-    const std::vector<std::string> sections = SectionsOfIniFile(preset.file, ReadExistingFile(preset.file));
+    const std::vector<IniSection> sections = SectionsOfIniFile(preset.file, ReadExistingFile(preset.file));
     if (!HasSection(sections, preset.section))
         throw HostError("no section \"" + Utf8FromUtf16(preset.section) + "\" in " + preset.file +
-                        "; it has: " + NameList(sections) + "; name one of those");
+                        "; it has: " + NameList(NamesOf(sections)) + "; name one of those");
 }
 
 EffectRecord Load(const PluginEntryPoints& plugin, const IniPreset& preset) {
@@ -52,9 +64,15 @@ EffectRecord Load(const PluginEntryPoints& plugin, const RegistryPreset& preset)
     return AdoptRecord(plugin, result, record, "from ", preset.file);
 }
 
-std::vector<std::string> XmlPresetsOf(XmlPresetFile& file) {
-    const enXml* root = file.Find(NodePath{});
-    return root != nullptr ? XmlPresetPaths(*root) : std::vector<std::string>{};
+std::vector<XmlPresetElement> XmlPresetsOf(XmlPresetFile& file) {
+    enXml* root = file.Find(NodePath{});
+    return root != nullptr ? XmlPresetElements(*root) : std::vector<XmlPresetElement>{};
+}
+
+std::vector<std::string> XmlPresetNamesOf(XmlPresetFile& file) {
+    std::vector<std::string> names;
+    for (XmlPresetElement& preset : XmlPresetsOf(file)) names.push_back(std::move(preset.path));
+    return names;
 }
 
 EffectRecord Load(const PluginEntryPoints& plugin, const XmlPreset& preset) {
@@ -62,7 +80,7 @@ EffectRecord Load(const PluginEntryPoints& plugin, const XmlPreset& preset) {
     enXml* node = file.Find(preset.node);
     if (node == nullptr)
         throw HostError("no element " + preset.node.text + " in " + preset.file + "; it has: " +
-                        NameList(XmlPresetsOf(file)) + "; name one of those");
+                        NameList(XmlPresetNamesOf(file)) + "; name one of those");
     return RecordFromTree(plugin, *node);
 }
 
@@ -88,11 +106,24 @@ void RequireIniOrNothing(const std::string& path) {
     if (bytes && !bytes->empty()) SectionsOfIniFile(path, *bytes);
 }
 
+// What the plug-in's errno says of a refused INI save: the system's word
+// for a full disk or a file it may not write, ours for a name the file
+// cannot hold.
+std::string WhyIniSaveFailed(int error, const std::u16string& section) {
+    if (section.find_first_of(u"\r\n") != std::u16string::npos) return "a section name cannot hold a line break";
+    if (error == EILSEQ)
+        return "its 8-bit text has no characters for the section name \"" + Utf8FromUtf16(section) +
+               "\" (a new file, or one in UTF-16, holds any name)";
+    return error != 0 ? std::strerror(error) : "the plug-in refused";
+}
+
 void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettings& record) {
     RequireIniOrNothing(preset.file);
     const std::u16string file = Utf16FromUtf8(preset.file);
-    if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) != 1)
-        throw HostError("cannot write the preset to " + preset.file);
+    errno = 0;
+    if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) == 1) return;
+    const int error = errno;
+    throw HostError("cannot write the preset to " + preset.file + ": " + WhyIniSaveFailed(error, preset.section));
 }
 
 // A file the host would refuse to read again is not written.
@@ -144,39 +175,75 @@ std::string LoweredExtension(const std::string& path) {
     return extension;
 }
 
-std::vector<ListedPreset> IniPresets(const std::string& path) {
+// One section at a time in a file of its own, which the plug-in reads
+// instead of the whole file for each: a file in memory, named through the
+// process's descriptors, in UTF-16 so that the text reads as it was.
+class SectionFile {
+public:
+    SectionFile() : fd_(memfd_create("tremolo-section.ini", MFD_CLOEXEC)) {
+        if (fd_ < 0) throw HostError(std::string("cannot make a file in memory: ") + std::strerror(errno));
+    }
+    ~SectionFile() { close(fd_); }
+    SectionFile(const SectionFile&) = delete;
+    SectionFile& operator=(const SectionFile&) = delete;
+
+    // The file's name for the plug-in, holding text.
+    std::u16string Holding(std::u16string_view text) const {
+        const std::string bytes = tremolo::platform::EncodeIniFile(text, tremolo::platform::IniEncoding::Utf16LeBom);
+        if (ftruncate(fd_, 0) != 0 || pwrite(fd_, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
+            throw HostError(std::string("cannot write a file in memory: ") + std::strerror(errno));
+        return Utf16FromUtf8("/proc/self/fd/" + std::to_string(fd_));
+    }
+
+private:
+    int fd_;
+};
+
+std::vector<ListedPreset> IniPresets(const PluginEntryPoints& plugin, const std::string& path) {
+    std::vector<IniSection> sections = SectionsOfIniFile(path, ReadExistingFile(path));
+    const SectionFile file;
+
     std::vector<ListedPreset> presets;
-    for (const std::string& section : SectionsOfIniFile(path, ReadExistingFile(path)))
-        presets.push_back({section, IniPreset{path, Utf16FromUtf8(section)}});
+    for (IniSection& section : sections) {
+        const std::u16string name = Utf16FromUtf8(section.name);
+        EffectSettings* record = nullptr;
+        const int32_t result = plugin.Initialize(file.Holding(section.text).c_str(), name.c_str(), nullptr, &record);
+        presets.push_back({std::move(section.name), AdoptRecord(plugin, result, record, "from ", path)});
+    }
     return presets;
 }
 
-std::vector<ListedPreset> RegistryPresets(const std::string& path) {
-    std::vector<std::string> keys = ImportedRegistry(path, ImportedRegistry::WhenMissing::Refuse).KeysWithValues();
+std::vector<ListedPreset> RegistryPresets(const PluginEntryPoints& plugin, const std::string& path) {
+    const ImportedRegistry registry(path, ImportedRegistry::WhenMissing::Refuse);
     std::vector<ListedPreset> presets;
-    for (const std::string& key : keys) presets.push_back({key, RegistryPreset{path, ParseRegistryKeyPath(key, path)}});
+    for (std::string& key : registry.KeysWithValues()) {
+        const RegistryKeyPath parsed = ParseRegistryKeyPath(key, path);
+        EffectSettings* record = nullptr;
+        const int32_t result = plugin.Initialize(nullptr, parsed.subkey.c_str(), parsed.root, &record);
+        presets.push_back({std::move(key), AdoptRecord(plugin, result, record, "from ", path)});
+    }
     return presets;
 }
 
-std::vector<ListedPreset> XmlPresets(const std::string& path) {
+std::vector<ListedPreset> XmlPresets(const PluginEntryPoints& plugin, const std::string& path) {
     XmlPresetFile file(path, XmlPresetFile::WhenMissing::Refuse);
     std::vector<ListedPreset> presets;
-    for (const std::string& node : XmlPresetsOf(file))
-        presets.push_back({node, XmlPreset{path, ParseNodePath(node, path)}});
+    for (XmlPresetElement& preset : XmlPresetsOf(file))
+        presets.push_back({std::move(preset.path), RecordFromTree(plugin, *preset.element)});
     return presets;
 }
 
 struct StoreFileKind {
     std::string_view extension;
-    std::vector<ListedPreset> (*list)(const std::string& path);
+    std::vector<ListedPreset> (*list)(const PluginEntryPoints& plugin, const std::string& path);
 };
 constexpr StoreFileKind kStoreFileKinds[] = {{"ini", IniPresets}, {"reg", RegistryPresets}, {"xml", XmlPresets}};
 
 }  // namespace
 
-std::vector<ListedPreset> PresetsInFile(const std::string& path) {
+std::vector<ListedPreset> PresetsInFile(const PluginEntryPoints& plugin, const std::string& path) {
     const std::string extension = LoweredExtension(path);
     for (const StoreFileKind& kind : kStoreFileKinds)
-        if (kind.extension == extension) return kind.list(path);
+        if (kind.extension == extension) return kind.list(plugin, path);
     throw UsageError("preset list takes a .ini, .reg or .xml file, not " + path);
 }

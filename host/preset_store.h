@@ -41,13 +41,15 @@ EffectRecord RecordFromPreset(const PluginEntryPoints& plugin, const std::option
 bool PresetExists(const PresetStore& store);
 
 // Every preset of a preset file, its kind told by its extension (.ini, .reg
-// or .xml, in any case), each as the store that reads it. Throws UsageError
-// for another extension, HostError when the file cannot be read.
+// or .xml, in any case), each with the record it gives, in the file's
+// order. The file is read once, however many presets it holds. Throws
+// UsageError for another extension, HostError when the file cannot be read.
 struct ListedPreset {
     std::string name;  // the section, key or element path
-    PresetStore store;
+    EffectRecord record;
 };
-std::vector<ListedPreset> PresetsInFile(const std::string& path);
+std::vector<ListedPreset> PresetsInFile(const PluginEntryPoints& plugin, const std::string& path);
+
 
 // Saves the record's parameters as the store's preset, making the file when
 // there is none. Throws HostError when it cannot; the file is then as it was.

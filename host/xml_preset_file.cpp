@@ -169,7 +169,16 @@ private:
     bool failed_ = false;
 };
 
+// Whether element, at depth, or an element below it lies deeper than limit.
+bool NestsDeeperThan(const enXml& element, std::size_t depth, std::size_t limit) {
+    if (depth > limit) return true;
+    for (const coTree* child = element.node.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (NestsDeeperThan(*enXml::FromNode(const_cast<coTree*>(child)), depth + 1, limit)) return true;
+    return false;
+}
+
 [[noreturn]] void OutOfMemory(const std::string& path) {
+
     throw HostError("cannot write " + path + ": out of memory");
 }
 
@@ -202,6 +211,9 @@ enXml* XmlPresetFile::Find(const NodePath& path) { return Walk(path, Missing::St
 enXml& XmlPresetFile::FindOrMake(const NodePath& path) { return *Walk(path, Missing::Make); }
 
 std::string XmlPresetFile::SavedText() {
+    if (root_ && NestsDeeperThan(*root_, 1, kMaxElementDepth))
+        throw HostError(path_ + " would nest elements deeper than " + std::to_string(kMaxElementDepth) +
+                        ", which it could not read again (a preset's values go one below its element)");
     if (root_) {
         const pugi::xml_node rootDom = DomOf(*root_);
         CopyIntoDom(*root_, rootDom ? rootDom : Made(dom_.append_child(Narrow(root_->name).c_str())));

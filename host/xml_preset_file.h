@@ -29,7 +29,9 @@ public:
     enXml& FindOrMake(const NodePath& path);
 
     // The file's new text: the DOM, updated from the tree. Throws HostError
-    // naming the file when any part of it could not be made (out of memory).
+    // naming the file when any part of it could not be made (out of memory),
+    // and when the reader would refuse it, for elements nested deeper than
+    // kMaxElementDepth.
     std::string SavedText();
 
 private:

@@ -54,7 +54,13 @@ public:
     // followed by their sum modulo 256; a null block deletes the key,
     // whatever the count.
     void WriteStruct(const char16_t* section, const char16_t* key, const void* bytes, uint32_t count);
-    // False when the file could not be written; it is then as it was.
+    // False when the file could not be written, or would not give a name
+    // back: one with a line break, or one that an existing 8-bit file's code
+    // page lacks (a new or empty file becomes UTF-16 for a name or value
+    // beyond ASCII). The file is then as it was; errno (ours) or
+    // GetLastError (Windows) says why, EILSEQ or ERROR_NO_UNICODE_TRANSLATION
+    // for such a name. Our writer keeps the bytes of every line no edit
+    // changes.
     bool Commit();
 
 private:

@@ -200,7 +200,10 @@ typedef int32_t(TREMOLO_CDECL* CloseStreamFn)(EffectSettings* record);
 /* [any-thread] A new record from the preset in an INI file section
  * (fileName, section) or under a registry key (rootKey, section as the subkey
  * path; rootKey stays open and the host's). Missing values take defaults;
- * with neither a file name nor a root key the record holds the defaults. */
+ * with neither a file name nor a root key the record holds the defaults.
+ * A relative file name is taken from the current folder on Linux, and from
+ * the Windows folder on Windows, as the system's profile functions take it:
+ * a Windows host passes a full path for a file of its own. */
 typedef int32_t(TREMOLO_CDECL* InitializeFn)(const TremoloChar* fileName, const TremoloChar* section,
                                               HKEY rootKey, EffectSettings** out);
 
@@ -210,7 +213,12 @@ typedef int32_t(TREMOLO_CDECL* LoadPresetFn)(const TremoloChar* fileName, const 
                                               HKEY rootKey, EffectSettings* record);
 
 /* [any-thread] Stores the record's parameters as a preset. 0 when the
- * registry key cannot be created. */
+ * registry key cannot be created, and when the INI file cannot be written
+ * or could not give the preset back: a section name with a line break, or
+ * one that an existing 8-bit file's code page lacks (a new file, or one in
+ * UTF-16 or UTF-8, holds any name); the file is then as it was. After a 0
+ * from an INI save, errno (Linux) or GetLastError (Windows) says why:
+ * EILSEQ or ERROR_NO_UNICODE_TRANSLATION for such a name. */
 typedef int32_t(TREMOLO_CDECL* SavePresetFn)(const TremoloChar* fileName, const TremoloChar* section,
                                               HKEY rootKey, EffectSettings* record);
 

@@ -1,5 +1,7 @@
 // The INI store of the value lists: one key line per entry, two for LSS.
 
+#include <cerrno>
+
 #include "platform/profile_store.h"
 #include "presets/value_list.h"
 #include "number_text/value_text.h"
@@ -99,7 +101,10 @@ void LoadFromIni(const char16_t* fileName, const char16_t* section, const ValueL
 }
 
 int32_t SaveToIni(const char16_t* fileName, const char16_t* section, const ValueList& list) {
-    if (section == nullptr || !FileFormCanHold(section)) return 0;
+    if (section == nullptr || !FileFormCanHold(section)) {
+        errno = EINVAL;
+        return 0;
+    }
     ProfileWriter ini(fileName);
     WalkValueList(list, [&](const ValueEntry& e) { SaveEntry(ini, section, e); });
     return ini.Commit() ? 1 : 0;

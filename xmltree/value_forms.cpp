@@ -16,7 +16,19 @@ constexpr UnitRange kWhiteSpace[] = {
     {u'\u202F', u'\u202F'}, {u'\u205F', u'\u205F'}, {u'\u3000', u'\u3000'},
 };
 
-bool IsDigit(char16_t c) noexcept { return c >= u'0' && c <= u'9'; }
+// The zeros of the runs of ten decimal digits that the host runtime's _wtoi
+// reads besides ASCII's: Arabic-Indic to Mongolian, and the full-width ones.
+constexpr char16_t kDigitZeros[] = {
+    u'0',      u'\u0660', u'\u06F0', u'\u0966', u'\u09E6', u'\u0A66', u'\u0AE6', u'\u0B66', u'\u0C66',
+    u'\u0CE6', u'\u0D66', u'\u0E50', u'\u0ED0', u'\u0F20', u'\u1040', u'\u17E0', u'\u1810', u'\uFF10',
+};
+
+// The digit's value, or -1 for a unit that is no digit.
+int DigitValue(char16_t c) noexcept {
+    for (const char16_t zero : kDigitZeros)
+        if (c >= zero && c <= zero + 9) return c - zero;
+    return -1;
+}
 
 char16_t HexDigit(unsigned nibble) noexcept {
     return static_cast<char16_t>(nibble < 10 ? u'0' + nibble : u'A' + nibble - 10);
@@ -39,7 +51,7 @@ int32_t ParseDecimalInt(const char16_t* text) noexcept {
     const bool negative = *text == u'-';
     if (negative || *text == u'+') ++text;
     uint32_t magnitude = 0;
-    for (; IsDigit(*text); ++text) magnitude = magnitude * 10u + uint32_t(*text - u'0');
+    for (int digit; (digit = DigitValue(*text)) >= 0; ++text) magnitude = magnitude * 10u + uint32_t(digit);
     return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 

@@ -11,7 +11,8 @@
 bool IsWideSpace(char16_t c) noexcept;
 
 // As the host runtime's _wtoi reads: leading white space, a sign, decimal
-// digits up to the first other unit; 0 without digits. Digits beyond the
+// digits (ASCII's and the other runs of ten it knows, such as the
+// full-width ones) up to the first other unit; 0 without digits. Digits beyond the
 // 32-bit range wrap modulo 2^32, so a DWORD written in its unsigned form
 // reads back as the same 32 bits.
 int32_t ParseDecimalInt(const char16_t* text) noexcept;

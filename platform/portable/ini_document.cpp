@@ -1,6 +1,7 @@
 #include "platform/portable/ini_document.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/ascii_case.h"
 
@@ -30,6 +31,13 @@ std::u16string_view TrimBlanks(std::u16string_view s) {
 std::u16string_view CutAtNul(std::u16string_view s) { return s.substr(0, s.find(u'\0')); }
 
 bool SameName(std::u16string_view a, std::u16string_view b) { return SameIgnoringAsciiCase(a, b); }
+
+// A name as SameName compares it.
+std::u16string Folded(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded) c = FoldAsciiCase(c);
+    return folded;
+}
 
 // Content in [begin, end), its line break in [end, next).
 struct Line {
@@ -130,7 +138,40 @@ std::u16string Concat(std::initializer_list<std::u16string_view> parts) {
     return joined;
 }
 
+// The units [from, to) of a piece.
+TextPiece PartOf(const TextPiece& piece, std::size_t from, std::size_t to) {
+    return {to - from, piece.kept, piece.origin + from};
+}
+
 }  // namespace
+
+IniDocument::IniDocument(std::u16string text) : text_(std::move(text)) {
+    if (!text_.empty()) pieces_.push_back({text_.size(), true, 0});
+}
+
+void IniDocument::Splice(std::size_t at, std::size_t removed, std::u16string_view inserted) {
+    text_.replace(at, removed, inserted);
+    const std::size_t removedEnd = at + removed;
+    std::vector<TextPiece> pieces;
+    pieces.reserve(pieces_.size() + 2);
+    bool insertedPlaced = false;
+    const auto placeInserted = [&] {
+        if (!insertedPlaced && !inserted.empty()) pieces.push_back({inserted.size(), false, 0});
+        insertedPlaced = true;
+    };
+    std::size_t begin = 0;
+    for (const TextPiece& piece : pieces_) {
+        const std::size_t end = begin + piece.length;
+        if (begin < at) pieces.push_back(PartOf(piece, 0, std::min(end, at) - begin));
+        if (end > removedEnd) {
+            placeInserted();
+            pieces.push_back(PartOf(piece, std::max(begin, removedEnd) - begin, piece.length));
+        }
+        begin = end;
+    }
+    placeInserted();
+    pieces_ = std::move(pieces);
+}
 
 std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
     const KeyPlace place = Locate(text_, section, key);
@@ -139,17 +180,39 @@ std::optional<std::u16string_view> IniDocument::Find(std::u16string_view section
 }
 
 std::vector<std::u16string_view> IniDocument::SectionNames() const {
-    const std::u16string_view text = text_;
     std::vector<std::u16string_view> names;
+    for (const Section& section : Sections()) names.push_back(section.name);
+    return names;
+}
+
+// The names seen so far are kept folded, so that a file of many sections
+// is read once, not once per section. A header of the empty name names the
+// lines before the first header, as the reads take it.
+std::vector<IniDocument::Section> IniDocument::Sections() const {
+    const std::u16string_view text = text_;
+    std::vector<Section> sections;
+    std::unordered_set<std::u16string> seen;
+    std::optional<std::size_t> open;  // the section whose text runs on, if it counts
+    std::optional<std::size_t> firstHeader;
+    std::size_t begin = 0;
     for (std::size_t at = 0; at < text.size();) {
         const Line line = LineAt(text, at);
         const ParsedLine parsed = ParseLine(text, line);
-        const auto known = [&](std::u16string_view name) { return SameName(name, parsed.name); };
-        if (parsed.kind == LineKind::Header && std::none_of(names.begin(), names.end(), known))
-            names.push_back(parsed.name);
+        if (parsed.kind == LineKind::Header) {
+            if (!firstHeader) firstHeader = line.begin;
+            if (open) sections[*open].text = text.substr(begin, line.begin - begin);
+            open.reset();
+            if (seen.insert(Folded(parsed.name)).second) {
+                const std::u16string_view unnamed = text.substr(0, *firstHeader);
+                sections.push_back({parsed.name, parsed.name.empty() ? unnamed : std::u16string_view()});
+                if (!parsed.name.empty()) open = sections.size() - 1;
+                begin = line.begin;
+            }
+        }
         at = line.next;
     }
-    return names;
+    if (open) sections[*open].text = text.substr(begin);
+    return sections;
 }
 
 bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
@@ -162,20 +225,21 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     if (place.entry) {
         const std::size_t begin = place.entry->valueBegin;
         const std::u16string_view equals = place.entry->hasValue ? u"" : u"=";
-        text_.replace(begin, place.entryLine.end - begin, Concat({equals, value}));
+        Splice(begin, place.entryLine.end - begin, Concat({equals, value}));
     } else if (place.sectionFound) {
         const std::u16string_view before = place.insertNeedsLineBreak ? lineBreak : u"";
-        text_.insert(place.insertAt, Concat({before, key, u"=", value, lineBreak}));
+        Splice(place.insertAt, 0, Concat({before, key, u"=", value, lineBreak}));
     } else {
         const bool unterminated = !text_.empty() && kLineBreaks.find(text_.back()) == std::u16string_view::npos;
-        text_ += Concat({unterminated ? lineBreak : u"", u"[", section, u"]", lineBreak, key, u"=", value, lineBreak});
+        Splice(text_.size(), 0,
+               Concat({unterminated ? lineBreak : u"", u"[", section, u"]", lineBreak, key, u"=", value, lineBreak}));
     }
     return true;
 }
 
 void IniDocument::Remove(std::u16string_view section, std::u16string_view key) {
     const KeyPlace place = Locate(text_, section, key);
-    if (place.entry) text_.erase(place.entryLine.begin, place.entryLine.next - place.entryLine.begin);
+    if (place.entry) Splice(place.entryLine.begin, place.entryLine.next - place.entryLine.begin, u"");
 }
 
 }  // namespace tremolo::platform

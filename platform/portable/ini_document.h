@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/portable/ini_text.h"
+
 namespace tremolo::platform {
 
 // Names match with the blanks around them removed and without regard to
@@ -19,7 +21,7 @@ namespace tremolo::platform {
 // ';' too: the Win32 functions find them by name as well).
 class IniDocument {
 public:
-    explicit IniDocument(std::u16string text = {}) : text_(std::move(text)) {}
+    explicit IniDocument(std::u16string text = {});
 
     // The key's value with the blanks around it removed and cut at a NUL;
     // nullopt for a missing key and for a key's line without '='.
@@ -41,10 +43,26 @@ public:
     // spells it; not the unnamed one before the first header.
     std::vector<std::u16string_view> SectionNames() const;
 
+    // The same sections, each with its text: its first header's line and
+    // the lines up to the next header, which are all the reads see of it
+    // (for the empty name, the lines before the first header).
+    struct Section {
+        std::u16string_view name;
+        std::u16string_view text;
+    };
+    std::vector<Section> Sections() const;
+
     const std::u16string& Text() const { return text_; }
+    // The text as stretches kept from the text the document was made with
+    // and new ones, so that a file's untouched lines can keep their bytes.
+    const std::vector<TextPiece>& Pieces() const { return pieces_; }
 
 private:
+    // Replaces `removed` units at `at` with `inserted`.
+    void Splice(std::size_t at, std::size_t removed, std::u16string_view inserted);
+
     std::u16string text_;
+    std::vector<TextPiece> pieces_;
 };
 
 }  // namespace tremolo::platform

@@ -151,6 +151,74 @@ std::string EncodeUtf16(std::u16string_view text, std::string_view mark, bool bi
     return bytes;
 }
 
+std::string_view MarkOf(IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Ansi:
+        return {};
+    case IniEncoding::Utf8Bom:
+        return kUtf8Mark;
+    case IniEncoding::Utf16LeBom:
+        return kUtf16LeMark;
+    case IniEncoding::Utf16BeBom:
+        return kUtf16BeMark;
+    }
+    return {};
+}
+
+// Where each unit of the decoded text starts in the bytes after the mark,
+// asked for in increasing order: one pass over a UTF-8 file however many
+// places are asked for.
+class UnitOffsets {
+public:
+    UnitOffsets(std::string_view body, IniEncoding encoding) : body_(body), encoding_(encoding) {}
+
+    std::size_t At(std::size_t unit) {
+        switch (encoding_) {
+        case IniEncoding::Ansi:
+            return unit;
+        case IniEncoding::Utf16LeBom:
+        case IniEncoding::Utf16BeBom:
+            return 2 * unit;
+        case IniEncoding::Utf8Bom:
+            break;
+        }
+        while (unit_ < unit && byte_ < body_.size()) {
+            const Utf8Step step = DecodeUtf8At(body_, byte_);
+            unit_ += step.character < 0x10000 ? 1 : 2;
+            byte_ += step.length;
+        }
+        return byte_;
+    }
+
+private:
+    std::string_view body_;
+    IniEncoding encoding_;
+    std::size_t unit_ = 0;
+    std::size_t byte_ = 0;
+};
+
+std::string EncodeBody(std::u16string_view text, IniEncoding encoding) {
+    switch (encoding) {
+    case IniEncoding::Ansi:
+        return EncodeAnsi(text);
+    case IniEncoding::Utf8Bom:
+        return Utf16ToUtf8(text);
+    case IniEncoding::Utf16LeBom:
+        return EncodeUtf16(text, {}, false);
+    case IniEncoding::Utf16BeBom:
+        return EncodeUtf16(text, {}, true);
+    }
+    return {};
+}
+
+bool HasUnpairedSurrogate(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+        else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 IniText DecodeIniFile(std::string_view bytes) {
@@ -179,17 +247,41 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 std::u16string Utf8ToUtf16(std::string_view bytes) { return DecodeUtf8(bytes); }
 
 std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding) {
+    return std::string(MarkOf(encoding)) + EncodeBody(text, encoding);
+}
+
+bool IniEncodingHolds(IniEncoding encoding, std::u16string_view text) {
     switch (encoding) {
     case IniEncoding::Ansi:
-        return EncodeAnsi(text);
+        return std::all_of(text.begin(), text.end(),
+                           [](char16_t c) { return c == u'?' || EncodeAnsiCharacter(c) != '?'; });
     case IniEncoding::Utf8Bom:
-        return std::string(kUtf8Mark) + Utf16ToUtf8(text);
+        return !HasUnpairedSurrogate(text);
     case IniEncoding::Utf16LeBom:
-        return EncodeUtf16(text, kUtf16LeMark, false);
     case IniEncoding::Utf16BeBom:
-        return EncodeUtf16(text, kUtf16BeMark, true);
+        return true;
     }
-    return {};
+    return false;
+}
+
+std::string EncodeEditedIniFile(std::u16string_view text, IniEncoding encoding, std::string_view oldBytes,
+                                std::span<const TextPiece> pieces) {
+    const std::string_view mark = MarkOf(encoding);
+    const std::string_view oldBody = oldBytes.substr(std::min(mark.size(), oldBytes.size()));
+    UnitOffsets offsets(oldBody, encoding);
+    std::string bytes(mark);
+    bytes.reserve(oldBytes.size() + mark.size());
+    std::size_t at = 0;
+    for (const TextPiece& piece : pieces) {
+        if (piece.kept) {
+            const std::size_t begin = offsets.At(piece.origin);
+            bytes += oldBody.substr(begin, offsets.At(piece.origin + piece.length) - begin);
+        } else {
+            bytes += EncodeBody(text.substr(at, piece.length), encoding);
+        }
+        at += piece.length;
+    }
+    return bytes;
 }
 
 }  // namespace tremolo::platform

@@ -2,6 +2,8 @@
 // the conversions between its bytes and UTF-16 text.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,24 @@ IniText DecodeIniFile(std::string_view bytes);
 // The file's bytes, byte-order mark first. Characters that the 8-bit code
 // page lacks become '?', unpaired surrogates in UTF-8 become U+FFFD.
 std::string EncodeIniFile(std::u16string_view text, IniEncoding encoding);
+
+// Whether text in the encoding reads back as itself.
+bool IniEncodingHolds(IniEncoding encoding, std::u16string_view text);
+
+// A stretch of an edited text, in order: kept from the text that the file's
+// bytes decoded to (from origin there), or new.
+struct TextPiece {
+    std::size_t length;
+    bool kept;
+    std::size_t origin;
+};
+
+// The bytes of a file that read as text, edited from the file of oldBytes
+// (decoded in the same encoding) as pieces say: what is kept is copied as
+// the old file had it, byte for byte, bytes that are no UTF-8 too; only the
+// new pieces are encoded.
+std::string EncodeEditedIniFile(std::u16string_view text, IniEncoding encoding, std::string_view oldBytes,
+                                std::span<const TextPiece> pieces);
 
 std::string Utf16ToUtf8(std::u16string_view text);
 // Malformed sequences become U+FFFD.

@@ -12,7 +12,9 @@ constexpr std::size_t kIntBufferChars = 30;
 
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 
-bool IsAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+// The Win32 reader skips every control character before a number, not only
+// white space; a NUL has already ended the text.
+bool IsSkippedBeforeNumber(char16_t c) { return c <= u' '; }
 
 // A value in matching quotes loses them. The closing quote is dropped after
 // the cut to the buffer, so a quoted value that just fits the buffer loses
@@ -59,10 +61,10 @@ uint32_t TakeBase(std::u16string_view& text) {
     return 10;
 }
 
-// Leading white space, a sign, a base prefix, then digits up to the first
-// other character; wraps modulo 2^32.
+// Leading blanks and control characters, a sign, a base prefix, then digits
+// up to the first other character; wraps modulo 2^32.
 uint32_t ParseInt(std::u16string_view text) {
-    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSkippedBeforeNumber(text.front())) text.remove_prefix(1);
     const bool negative = text.starts_with(u'-');
     if (negative || text.starts_with(u'+')) text.remove_prefix(1);
     const uint32_t base = TakeBase(text);

@@ -56,6 +56,7 @@ enum class FileState { Missing, Read, Unusable };
 struct ExistingFile {
     FileState state = FileState::Unusable;
     std::string bytes;
+    int error = 0;  // why it is unusable, as errno
 };
 
 bool ReadAll(int fd, std::string& bytes) {
@@ -72,15 +73,25 @@ bool ReadAll(int fd, std::string& bytes) {
 // Non-blocking, so that a pipe in the file's place cannot stall the open.
 ExistingFile ReadExisting(const std::string& path) {
     ExistingFile file;
+    const auto unusable = [&file](int error) {
+        file.error = error;
+        return std::move(file);
+    };
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-        if (errno == ENOENT) file.state = FileState::Missing;
+        if (errno != ENOENT) return unusable(errno);
+        file.state = FileState::Missing;
         return file;
     }
     struct stat status {};
-    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxFileBytes) return file;
+    if (fstat(fd.get(), &status) != 0) return unusable(errno);
+    if (S_ISDIR(status.st_mode)) return unusable(EISDIR);
+    if (!S_ISREG(status.st_mode)) return unusable(EINVAL);
+    if (status.st_size > kMaxFileBytes) return unusable(EFBIG);
     file.bytes.reserve(std::size_t(status.st_size));
-    if (ReadAll(fd.get(), file.bytes)) file.state = FileState::Read;
+    errno = EFBIG;  // unless a read fails
+    if (!ReadAll(fd.get(), file.bytes)) return unusable(errno);
+    file.state = FileState::Read;
     return file;
 }
 
@@ -96,16 +107,40 @@ struct Edit {
     std::u16string key;
     std::optional<std::u16string> value;
 
-    void ApplyTo(IniDocument& document) const {
-        if (value)
-            document.Set(section, key, *value);
-        else
+    // False, changing nothing, where the file cannot hold the names.
+    bool ApplyTo(IniDocument& document) const {
+        if (!value) {
             document.Remove(section, key);
+            return true;
+        }
+        return document.Set(section, key, *value);
     }
 };
 
 Edit MakeEdit(const char16_t* section, const char16_t* key, std::optional<std::u16string> value) {
     return {std::u16string(TextOrEmpty(section)), std::u16string(TextOrEmpty(key)), std::move(value)};
+}
+
+// 0 when the edits are in the file, else the errno that says why not. The
+// caller holds the file's lock.
+int CommitEdits(const std::string& path, const std::vector<Edit>& edits, FileReplacement& file) {
+    const ExistingFile old = ReadExisting(path);
+    if (old.state == FileState::Unusable) return old.error;
+    const bool fresh = old.bytes.empty();
+    IniText content = DecodeIniFile(old.bytes);
+    IniDocument document(content.text);
+    for (const Edit& edit : edits) {
+        const bool held = fresh || (IniEncodingHolds(content.encoding, edit.section) &&
+                                    IniEncodingHolds(content.encoding, edit.key));
+        if (!held) return EILSEQ;
+        if (!edit.ApplyTo(document)) return EINVAL;
+    }
+    if (document.Text() == content.text) return 0;
+    if (fresh) content.encoding = NewFileEncoding(document.Text());
+    const std::string bytes = EncodeEditedIniFile(document.Text(), content.encoding, old.bytes, document.Pieces());
+    if (bytes.size() > std::size_t(kMaxFileBytes)) return EFBIG;
+    errno = EIO;  // unless a call of the replacement says more
+    return ReplaceFileContents(file, bytes) ? 0 : errno;
 }
 
 }  // namespace
@@ -157,20 +192,21 @@ void ProfileWriter::WriteStruct(const char16_t* section, const char16_t* key, co
 // The file is read and edited here rather than when the writer was made,
 // and under the replacement's lock, so that changes made to it meanwhile,
 // by this process or another, are kept. Edits that leave the text as it was
-// do not touch the file. A save that the reader could not read back (past
-// its size limit) is refused.
+// do not touch the file; lines that no edit touches keep their bytes. A
+// save that the reader could not read back is refused: past its size limit
+// (EFBIG), a name with a line break (EINVAL), a name that an existing 8-bit
+// file's code page lacks, which would become '?' (EILSEQ). An empty file
+// takes the form a new one would.
 bool ProfileWriter::Commit() {
     if (impl_->edits.empty()) return true;
-    FileReplacement file(impl_->path);
-    const ExistingFile old = ReadExisting(impl_->path);
-    if (old.state == FileState::Unusable) return false;
-    IniText content = old.state == FileState::Read ? DecodeIniFile(old.bytes) : IniText{};
-    IniDocument document(content.text);
-    for (const Edit& edit : impl_->edits) edit.ApplyTo(document);
-    if (document.Text() != content.text) {
-        if (old.state == FileState::Missing) content.encoding = NewFileEncoding(document.Text());
-        const std::string bytes = EncodeIniFile(document.Text(), content.encoding);
-        if (bytes.size() > std::size_t(kMaxFileBytes) || !ReplaceFileContents(file, bytes)) return false;
+    int failure = 0;
+    {
+        FileReplacement file(impl_->path);
+        failure = CommitEdits(impl_->path, impl_->edits, file);
+    }
+    if (failure != 0) {
+        errno = failure;
+        return false;
     }
     impl_->edits.clear();
     return true;

@@ -63,6 +63,14 @@ void MakeInputs(const ScratchFolder& folder) {
     WriteText(folder / "nul.xml", "<presets>\n  <preset>x&#0;y</preset>\n</presets>\n");
 }
 
+// A --node path from <presets> down to an element at the depth given,
+// which the preset's values then nest one deeper than.
+std::string DeepNodePath(int depth) {
+    std::string path = "presets";
+    for (int i = 1; i < depth; ++i) path += "/a";
+    return path;
+}
+
 // The names that were added, removed or rewritten.
 std::set<std::string> Changed(const std::map<std::string, std::string>& before,
                               const std::map<std::string, std::string>& after) {
@@ -230,7 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"UnwritableIniFile"},
                     {"preset", "save", "--preset", "@absent/presets.ini"},
                     kRunFailed,
-                    "absent/presets.ini"},
+                    "absent/presets.ini: No such file or directory"},
+        FailureCase{{"IniSectionBeyondTheFilesCodePage"},
+                    {"preset", "save", "--preset", "@presets.ini", "--section", "\u041C\u044F\u0433\u043A\u0438\u0439"},
+                    kRunFailed,
+                    "no characters for the section name \"\u041C\u044F\u0433\u043A\u0438\u0439\""},
+        FailureCase{{"IniSectionWithALineBreak"},
+                    {"preset", "save", "--preset", "@presets.ini", "--section", "Gentle\n[Deep stereo]"},
+                    kRunFailed,
+                    "presets.ini: a section name cannot hold a line break"},
+        FailureCase{{"XmlPathDeeperThanTheFileMayNest"},
+                    {"preset", "save", "--xml", "@presets.xml", "--node", DeepNodePath(256)},
+                    kRunFailed,
+                    "presets.xml would nest elements deeper than 256"},
+
         FailureCase{{"UnwritableRegistryFile"},
                     {"preset", "save", "--registry", "@absent/presets.reg", "--key", "HKCU\\Software\\Tremolo"},
                     kRunFailed,

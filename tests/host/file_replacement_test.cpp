@@ -140,7 +140,7 @@ TEST_P(HostFileReplacement, LeavesAFileItsUserMayNotWriteAndNamesIt) {
 
     const HostRun run = Write(file, "0.9", asNobody);
 
-    EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, file));
+    EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, file + ": Permission denied"));
     EXPECT_EQ(FileBytes(file), earlier);
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"in.wav", GetParam().file}));
 }

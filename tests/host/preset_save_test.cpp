@@ -3,7 +3,11 @@
 // that keep everything the host does not understand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
+
 #include <string>
 
 #include "tests/host/expected_output.h"
@@ -165,6 +169,25 @@ TEST(HostIniSave, WritesIntoAnEmptyFile) {
     EXPECT_TRUE(Shows(store, expected));
 }
 
+// A file that cannot be replaced because it is busy (here a mount point,
+// made in the test's own mount namespace): the line says so, where it said
+// only that the preset could not be written.
+TEST(HostIniSave, SaysWhenItsFileIsBusy) {
+    if (geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "needs root and unshare(1)";
+    const ScratchFolder folder;
+    fs::copy_file(ExampleFile("presets.ini"), folder / "presets.ini");
+    fs::copy_file(ExampleFile("presets.ini"), folder / "mounted.ini");
+    const std::string mountAndSave =
+        "mount --bind \"$1\" \"$2\" && exec \"$3\" preset save --preset \"$2\" --section Mine";
+    const HostRun run = RunProgram("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", mountAndSave,
+                                                        "sh", folder / "mounted.ini", folder / "presets.ini",
+                                                        TREMOLO_HOST_PATH});
+
+    EXPECT_TRUE(FailedWithOneLine(run, 1, "presets.ini: Device or resource busy"));
+    EXPECT_EQ(FileBytes(folder / "presets.ini"), FileBytes(ExampleFile("presets.ini")));
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"mounted.ini", "presets.ini"}));
+}
+
 // The text of a UTF-16LE file after its byte-order mark.
 std::u16string RegistryText(const std::string& bytes) {
     std::u16string text;
@@ -295,6 +318,22 @@ TEST(HostXmlSave, RewritesAnUnchangedPresetByteForByte) {
     ASSERT_TRUE(SucceededQuietly(Save(
         {"--xml", folder / "presets.xml", "--node", node, "--from-xml", folder / "presets.xml", "--from-node", node})));
     EXPECT_EQ(FileBytes(folder / "presets.xml"), FileBytes(ExampleFile("presets.xml")));
+}
+
+// The deepest element a preset may be saved at: its values, one below it,
+// are as deep as the reader takes (a path one deeper is refused, in the
+// HostFailure table).
+TEST(HostXmlSave, SavesAPresetWhoseValuesAreAsDeepAsTheFileMayNest) {
+    const ScratchFolder folder;
+    fs::copy_file(ExampleFile("presets.xml"), folder / "presets.xml");
+    std::string node = "presets";
+    for (int depth = 2; depth < 256; ++depth) node += "/a";
+    const std::vector<std::string> store{"--xml", folder / "presets.xml", "--node", node};
+
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(store, {"--from-defaults"}))));
+
+    EXPECT_TRUE(Shows(store, kDefaultPreset));
+    EXPECT_EQ(RunHost({"preset", "list", folder / "presets.xml"}).exitCode, 0);
 }
 
 TEST(HostXmlSave, KeepsAByteOrderMark) {

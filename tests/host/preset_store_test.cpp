@@ -194,3 +194,71 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 }  // namespace
+
+namespace {
+
+// The columns of a table the host prints: runs of text between gaps of two
+// spaces or more.
+std::vector<std::string> Columns(const std::string& line) {
+    std::vector<std::string> columns;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t gap = line.find("  ", at);
+        columns.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+        if (gap == std::string::npos) break;
+        at = line.find_first_not_of(' ', gap);
+    }
+    return columns;
+}
+
+// What preset show reads for each key, in the order preset list gives them.
+std::vector<std::string> ShownValues(const std::string& file, const std::string& section) {
+    const HostRun run = RunHost({"preset", "show", "--preset", file, "--section", section});
+    std::vector<std::string> values;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (std::size_t i = 1; i < lines.size(); ++i) values.push_back(Columns(lines[i]).at(3));
+    return values;
+}
+
+// preset list reads each section apart from the rest of the file (so that
+// a file of many is read once): every row must still be what preset show
+// reads, for the sections that share a name, a last line without a line
+// break, and each of the files' forms.
+TEST(HostPresetList, ListsEachSectionAsShowReadsIt) {
+    const std::string text =
+        "DryOut=10\r\n[Gentle]\r\nDryOut=20\r\n[Deep]\r\nVolL=\x01 70\r\n[GENTLE]\r\nDryOut=40\r\nVolL=5\r\n"
+        "[Caf\xC3\xA9]\r\n;\xFF\r\nLFrec=123\r\n[Last]\r\nRFrec=50";
+    const std::string utf16 = [&] {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : text) bytes += {c, '\0'};
+        return bytes;
+    }();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> sections;
+    } cases[] = {
+        {"8-bit", text, {"Gentle", "Deep", "Caf\xC3\x83\xC2\xA9", "Last"}},
+        {"UTF-8", "\xEF\xBB\xBF" + text, {"Gentle", "Deep", "Caf\xC3\xA9", "Last"}},
+        {"UTF-16", utf16, {"Gentle", "Deep", "Caf\xC3\x83\xC2\xA9", "Last"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        const std::string file = folder / "presets.ini";
+        WriteText(file, c.bytes);
+        const HostRun run = RunHost({"preset", "list", file});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), c.sections.size() + 1) << run.out;
+        for (std::size_t i = 0; i < c.sections.size(); ++i) {
+            SCOPED_TRACE(c.sections[i]);
+            std::vector<std::string> row = Columns(lines[i + 1]);
+            ASSERT_FALSE(row.empty());
+            EXPECT_EQ(row.front(), c.sections[i]);
+            row.erase(row.begin());
+            EXPECT_EQ(row, ShownValues(file, c.sections[i]));
+        }
+    }
+}
+
+}  // namespace

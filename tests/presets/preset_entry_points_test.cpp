@@ -169,7 +169,31 @@ TEST(IniPresets, SaveOfASectionNameTheFileCannotHoldReportsFailure) {
     }
 }
 
+// A name that an existing 8-bit file's code page lacks would be written as
+// '?', a section no load finds (and a second such name another '?'): the
+// save is refused, the file kept; a new or empty file holds the name.
+TEST(IniPresets, SaveOfANameBeyondAnEightBitFilesCodePageIsRefused) {
+    constexpr const char* kOld = "[Other]\r\nDryOut=10\r\n";
+    for (const std::u16string section : {u"\u03A9", u"\u041C\u044F\u0433\u043A\u0438\u0439"}) {
+        SCOPED_TRACE(std::string(section.size(), '?'));
+        IniPreset preset;
+        preset.section = section;
+        WriteFileBytes(preset.file, kOld);
+        Record record = NewDefaultRecord();
+        record->DryOut = 0.25f;
+        EXPECT_EQ(Plugin().SavePreset(preset.name(), preset.sectionName(), nullptr, record.get()), 0);
+        EXPECT_EQ(ReadFileBytes(preset.file), kOld);
+        for (const char* before : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+            std::filesystem::remove(preset.file);
+            if (before) WriteFileBytes(preset.file, before);
+            EXPECT_EQ(Plugin().SavePreset(preset.name(), preset.sectionName(), nullptr, record.get()), 1);
+            EXPECT_FLOAT_EQ(preset.Initialize()->DryOut, 0.25f);
+        }
+    }
+}
+
 // SavePreset may be called from any thread: saves of one file from two at
+
 // once each keep the other's sections.
 TEST(IniPresets, SavesFromTwoThreadsIntoOneFileKeepEverySection) {
     constexpr int kSavesPerThread = 100;

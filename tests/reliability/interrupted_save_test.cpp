@@ -194,6 +194,7 @@ TEST(FullDisk, ASaveThatCannotBeWrittenIsAnErrorNamingTheFileAndKeepsTheOldOne) 
         const ProgramRun run = RunProgram(scene.arguments, 16);
         EXPECT_EQ(run.exitCode, kRunFailed);
         EXPECT_NE(run.err.find(scene.file.string()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << "the line says why: " << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(ReadFileBytes(scene.file), save.oldContent);
         EXPECT_EQ(scene.folder.Entries(), std::set<std::string>{save.file}) << "a temporary was left";

@@ -45,6 +45,22 @@ public:
         return nullptr;
     }
 
+    // The texts of the message box the editor shows, once it is there (the
+    // box is left open); empty if none came.
+    std::wstring WaitForMessageBoxText() {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            boxFound_ = nullptr;
+            EnumWindows(&EditorProcess::MatchMessageBox, reinterpret_cast<LPARAM>(this));
+            if (boxFound_ != nullptr) {
+                std::wstring texts;
+                EnumChildWindows(boxFound_, &EditorProcess::AppendText, reinterpret_cast<LPARAM>(&texts));
+                return texts;
+            }
+            Sleep(50);
+        }
+        return {};
+    }
+
     // The exit code, or -1 if it did not end in time.
     long WaitForExit() {
         if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
@@ -54,6 +70,24 @@ public:
     }
 
 private:
+    static BOOL CALLBACK MatchMessageBox(HWND window, LPARAM context) {
+        auto* self = reinterpret_cast<EditorProcess*>(context);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (owner != self->process_.dwProcessId || std::wstring(className) != L"#32770") return TRUE;
+        self->boxFound_ = window;
+        return FALSE;
+    }
+
+    static BOOL CALLBACK AppendText(HWND window, LPARAM context) {
+        wchar_t text[1024] = {};
+        GetWindowTextW(window, text, 1024);
+        *reinterpret_cast<std::wstring*>(context) += std::wstring(text) + L"\n";
+        return TRUE;
+    }
+
     static BOOL CALLBACK MatchFrame(HWND window, LPARAM context) {
         auto* self = reinterpret_cast<EditorProcess*>(context);
         DWORD owner = 0;
@@ -66,6 +100,7 @@ private:
     PROCESS_INFORMATION process_{};
     bool started_ = false;
     HWND found_ = nullptr;
+    HWND boxFound_ = nullptr;
 };
 
 std::wstring Read(const std::wstring& file, const wchar_t* key) {
@@ -107,4 +142,26 @@ TEST(PresetEditor, SavesWhatTheWindowSetWhenClosed) {
     EXPECT_STREQ(other, L"10");  // the rest of the file is left alone
 }
 
+// A section name the 8-bit file's code page lacks would be saved as '?':
+// the save is refused, the window stays open, and the box says why.
+TEST(PresetEditor, SaysWhyAPresetCannotBeSaved) {
+    ScratchFolder scratch;
+    const std::wstring file = scratch.path("presets.ini").wstring();
+    const std::string before = "[Other]\r\nDryOut=10\r\n";
+    WriteFileBytes(scratch.path("presets.ini"), before);
+    const std::wstring section = L"\u041C\u044F\u0433\u043A\u0438\u0439";
+    EditorProcess editor(file, section);
+    ASSERT_TRUE(editor.started());
+    HWND frame = editor.WaitForFrame();
+    ASSERT_NE(frame, nullptr);
+
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    const std::wstring shown = editor.WaitForMessageBoxText();
+
+    EXPECT_NE(shown.find(L"could not be saved"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"no characters for the section name \"" + section + L"\""), std::wstring::npos);
+    EXPECT_EQ(ReadFileBytes(scratch.path("presets.ini")), before);
+}
+
 }  // namespace
+

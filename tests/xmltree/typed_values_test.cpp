@@ -50,7 +50,10 @@ TEST_F(TypedValues, IntegerTextsReadUpToTheFirstOtherUnit) {
         int32_t value;
     } cases[] = {
         {u"12abc", 12}, {u" 7", 7}, {u"", 0}, {u"\t\r\n-3", -3}, {u"+4", 4}, {u"- 4", 0}, {u"--4", 0},
-        {u"007", 7}, {u"0x10", 0}, {u"abc", 0}, {u"1 2", 1}, {u"\uFF11\uFF12", 0},  // full-width digits are no digits
+        {u"007", 7}, {u"0x10", 0}, {u"abc", 0}, {u"1 2", 1},
+        // The runtime's other decimal digits: full-width, Arabic-Indic, Devanagari, Thai, Mongolian, mixed.
+        {u"\uFF11\uFF12", 12}, {u"-\u0661\u0669", -19}, {u"\u096F\u0966", 90}, {u"\u0E52x", 2},
+        {u"\u1819\u1810", 90}, {u"1\uFF10\u06F5", 105}, {u"\u1810\u181A", 0}, {u"\uFF1A", 0}, {u"\u0BE7", 0},
         {u"-2147483648", int32_t(0x80000000u)},
         {u"4294967295", -1},                   // beyond the range: modulo 2^32, the bits of a DWORD
         {u"2147483648", int32_t(0x80000000u)},

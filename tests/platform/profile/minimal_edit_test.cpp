@@ -3,7 +3,9 @@
 // the file keeps its encoding and line breaks.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
+
 
 #include "platform/portable/ini_document.h"
 #include "tests/platform/profile/profile_writes.h"
@@ -91,11 +93,6 @@ const EditCase kCases[] = {
      "[S]\r\n",
      {StringWrite{u" S ", u"\tk ", u"  v  "}, StringWrite{u"S", u"l", u"line1\r\n[T]\r\nline2=x"}},
      "[S]\r\nk=v\r\nl=line1\r\n"},
-    {"names the file cannot hold are not written",
-     "[S]\r\n",
-     {StringWrite{u"S", u"a=b", u"1"}, StringWrite{u"S", u"[T]", u"2"}, StringWrite{u"S\r\n[T]", u"k", u"3"},
-      StringWrite{u"S", u"k\nx", u"4"}},
-     "[S]\r\n"},
     {"blocks are upper-case hex and their sum",
      "[S]\r\n",
      {StructWrite{u"S", u"b", "\x01\xAB\xFF"}, StructWrite{u"S", u"e", ""}, StructWrite{u"S", u"z", "\0\0"s}},
@@ -116,6 +113,23 @@ const EditCase kCases[] = {
      "[S]\r\nk=a\0b\r\n[T\0x]\r\nraw=\x81\x8D\x8F\x90\x9D\xFF\r\n"s,
      {StringWrite{u"S", u"k", u"c"}, StringWrite{u"T", u"n", u"d"}},
      "[S]\r\nk=c\r\n[T\0x]\r\nraw=\x81\x8D\x8F\x90\x9D\xFF\r\nn=d\r\n"s},
+    {"bytes that are no UTF-8 stay in the lines of a UTF-8 file that no edit changes",
+     Utf8File("; caf\xE9 \xFF\xC3\r\n[S]\r\nk=1\r\n;\xF0\x9F\x98\r\nj=\xE2\x82\r\n[T]\r\nt=\xED\xA0\x80"),
+     {StringWrite{u"S", u"k", u"2"}, StringWrite{u"S", u"n", u"\u00E9"}, StringWrite{u"U", u"u", u"3"}},
+     Utf8File("; caf\xE9 \xFF\xC3\r\n[S]\r\nk=2\r\n;\xF0\x9F\x98\r\nj=\xE2\x82\r\nn=\xC3\xA9\r\n[T]\r\n"
+              "t=\xED\xA0\x80\r\n[U]\r\nu=3\r\n")},
+    {"a changed value of a UTF-8 file loses its bytes that are no UTF-8, and only it",
+     Utf8File("[S]\r\nk=\xFF\r\nj=\xFF\r\n"),
+     {StringWrite{u"S", u"k", u"\uFFFD" u"1"}},
+     Utf8File("[S]\r\nk=\xEF\xBF\xBD" "1\r\nj=\xFF\r\n")},
+    {"a name the code page holds keeps an 8-bit file 8-bit",
+     "[S]\r\n",
+     {StringWrite{u"Caf\u00E9 \u20AC", u"k", u"v"}},
+     "[S]\r\n[Caf\xE9 \x80]\r\nk=v\r\n"},
+    {"an empty file is written as a new one",
+     "",
+     {StringWrite{u"\u041C\u044F\u0433\u043A\u0438\u0439", u"k", u"v"}},
+     Utf16LeFile(u"[\u041C\u044F\u0433\u043A\u0438\u0439]\r\nk=v\r\n")},
 };
 
 TEST(ProfileWriter, EditsFilesMinimally) {
@@ -135,12 +149,30 @@ TEST(ProfileWriter, WritesNothingWhenNoValueChanges) {
     const std::u16string existing = folder.File("existing.ini");
     WriteFileBytes(existing, "[S]\r\nk = same\r\n");
     const auto before = std::filesystem::last_write_time(existing);
-    ASSERT_TRUE(WriteAndCommit(existing, {StringWrite{u"S", u"k", u"same"}, StringWrite{u"S", u"=", u"x"}}));
+    ASSERT_TRUE(WriteAndCommit(existing, {StringWrite{u"S", u"k", u"same"}, StringWrite{u"s", u"K", u" same "}}));
     EXPECT_EQ(ReadFileBytes(existing), "[S]\r\nk = same\r\n");
     EXPECT_EQ(std::filesystem::last_write_time(existing), before);
-    const std::u16string missing = folder.File("missing.ini");
-    ASSERT_TRUE(WriteAndCommit(missing, {StringWrite{u"S", u"=", u"x"}}));
-    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A name that would not read back as itself refuses the whole commit; before,
+// the edit was dropped and the commit reported done. (Names that an existing
+// 8-bit file's code page lacks: tests/platform/profile/write_back_test.cpp.)
+TEST(ProfileWriter, RefusesNamesThatWouldReadAsOthers) {
+    const ScratchFolder folder;
+    const StringWrite kWrites[] = {{u"S", u"a=b", u"1"}, {u"S", u"[T]", u"2"}, {u"S\r\n[T]", u"k", u"3"},
+                                   {u"S", u"k\nx", u"4"}};
+    for (const StringWrite& write : kWrites) {
+        SCOPED_TRACE(Printable(write.section) + " " + Printable(write.key));
+        const std::u16string existing = folder.File("existing.ini");
+        WriteFileBytes(existing, "[S]\r\n");
+        errno = 0;
+        EXPECT_FALSE(WriteAndCommit(existing, {StringWrite{u"S", u"k", u"v"}, write}));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(ReadFileBytes(existing), "[S]\r\n");
+        const std::u16string missing = folder.File("missing.ini");
+        EXPECT_FALSE(WriteAndCommit(missing, {write}));
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
 }
 
 }  // namespace

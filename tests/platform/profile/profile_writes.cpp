@@ -1,5 +1,11 @@
 #include "tests/platform/profile/profile_writes.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
+
 using tremolo::platform::ProfileWriter;
 
 namespace {
@@ -23,3 +29,11 @@ bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWri
     for (const ProfileWrite& write : writes) std::visit([&](const auto& w) { Write(writer, w); }, write);
     return writer.Commit();
 }
+
+#ifdef _WIN32
+unsigned long LastSaveError() { return GetLastError(); }
+const unsigned long kNameNotHeld = ERROR_NO_UNICODE_TRANSLATION;
+#else
+unsigned long LastSaveError() { return static_cast<unsigned long>(errno); }
+const unsigned long kNameNotHeld = EILSEQ;
+#endif

@@ -31,3 +31,8 @@ using ProfileWrite = std::variant<StringWrite, StructWrite, NullStructWrite>;
 
 // All writes through one writer, then its one Commit.
 bool WriteAndCommit(const std::u16string& fileName, const std::vector<ProfileWrite>& writes);
+
+// Why the last Commit on this thread failed: errno natively, GetLastError
+// on Windows; kNameNotHeld for a name the file's code page lacks.
+unsigned long LastSaveError();
+extern const unsigned long kNameNotHeld;

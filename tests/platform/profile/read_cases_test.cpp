@@ -200,6 +200,14 @@ const IntCase kIntCases[] = {
     {"\"\v\f5\"", 5},
     {"\" \"", 0},
     {"\"\"", uint32_t(kDefaultInt)},
+    // Every control character before the number is passed over, as white space is.
+    {"\x01" "50", 50},
+    {"\x08" "50", 50},
+    {"\x0E" "50", 50},
+    {"\x1F" "50", 50},
+    {"\x01\x1F -50", uint32_t(-50)},
+    {"-\x01" "50", 0},
+    {"\x7F" "50", 0},
     // Only the first 29 characters are read, quotes included.
     {"0000000000000000000000000007", 7},
     {"000000000000000000000000000007", 0},

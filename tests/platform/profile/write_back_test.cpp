@@ -75,6 +75,15 @@ const WriteBackCase kCases[] = {
      Utf16LeFile(u"[S]\r\nk=v\r\n"),
      {StringWrite{u"S", u"new", u"\u65E5\u672C\U0001F600"}, StringWrite{u"\u03A9", u"k", u"\u00E9"}},
      {StringRead{u"S", u"new", u"\u65E5\u672C\U0001F600"}, StringRead{u"\u03A9", u"k", u"\u00E9"}}},
+    {"a new file holds any section name",
+     std::nullopt,
+     {StringWrite{u"\u041C\u044F\u0433\u043A\u0438\u0439", u"k", u"1"}, StringWrite{u"\u03A9", u"k", u"2"}},
+     {IntRead{u"\u041C\u044F\u0433\u043A\u0438\u0439", u"k", 1}, IntRead{u"\u03A9", u"k", 2},
+      IntRead{u"?", u"k", uint32_t(kDefaultInt)}}},
+    {"an 8-bit file holds the names its code page has",
+     "[S]\r\nk=1\r\n",
+     {StringWrite{u"Caf\u00E9", u"k", u"2"}},
+     {IntRead{u"Caf\u00E9", u"k", 2}, IntRead{u"S", u"k", 1}}},
     {"a UTF-8 file holds any character",
      Utf8File("[S]\r\nk=\xC3\xA9\r\n"),
      {StringWrite{u"S", u"new", u"\u65E5\U0001F600"}},
@@ -93,7 +102,36 @@ TEST(ProfileWriter, FilesReadBackWhatWasWritten) {
     }
 }
 
+// The code page of an 8-bit file lacks the name: the profile functions
+// would write it as '?', a section that reads as another; the save is
+// refused and the file left as it was.
+TEST(ProfileWriter, RefusesANameAnExistingEightBitFileCannotHold) {
+    const ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::u16string section;
+        std::u16string key;
+    } cases[] = {
+        {"Greek", u"\u03A9", u"k"},
+        {"Cyrillic", u"\u041C\u044F\u0433\u043A\u0438\u0439", u"k"},
+        {"in the key", u"S", u"\u65E5"},
+    };
+    const std::string before = "[S]\r\nk=1\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string file = folder.File("eight-bit.ini");
+        WriteFileBytes(file, before);
+        ProfileWriter writer(file.c_str());
+        writer.WriteString(u"S", u"k", u"2");
+        writer.WriteString(c.section.c_str(), c.key.c_str(), u"3");
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_EQ(LastSaveError(), kNameNotHeld);
+        EXPECT_EQ(ReadFileBytes(file), before);
+    }
+}
+
 TEST(ProfileWriter, WritesToAFolderWithNonAsciiName) {
+
     const ScratchFolder scratch;
     const std::filesystem::path folder = scratch.path() / std::filesystem::path(u"Pr\u00E9sets \u65E5");
     std::filesystem::create_directory(folder);
