@@ -22,8 +22,28 @@ struct TransportChange {
     std::optional<double> speed;
 };
 
-// Null for any other atom.
+// Null for any other atom. `atom` must be followed by its atom.size bytes of
+// body; nothing inside them is trusted.
 std::optional<TransportChange> TransportChangeOf(const LV2_Atom& atom, const TimelineUrids& urids);
+
+struct TimedTransportChange {
+    int64_t frames;  // into the run, as the host wrote it
+    TransportChange change;
+};
+
+// The time:Position events of a sequence, in order. Reads no byte beyond the
+// sequence's own size: an event that does not fit ends the sequence, and
+// any other event is skipped.
+class TransportEvents {
+public:
+    TransportEvents(const LV2_Atom_Sequence& sequence, const TimelineUrids& urids);
+    std::optional<TimedTransportChange> Next();
+
+private:
+    const uint8_t* at_;
+    const uint8_t* end_;
+    const TimelineUrids& urids_;
+};
 
 // Decides when the oscillator must jump to the timeline's frame: while the
 // transport rolls, whenever the frame the host gives is not the one the

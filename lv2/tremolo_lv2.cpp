@@ -1,6 +1,5 @@
 // The LV2 boundary: converts ports to the record and feeds the processor.
 // Every callback here is noexcept; nothing may unwind into the host.
-#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
@@ -86,13 +85,12 @@ void ProcessFrames(TremoloInstance& instance, uint32_t from, uint32_t to) {
 uint32_t FollowTimeline(TremoloInstance& instance, uint32_t frames) {
     uint32_t done = 0;
     if (instance.transport == nullptr || !instance.timelineUrids) return done;
-    LV2_ATOM_SEQUENCE_FOREACH(instance.transport, event) {
-        const std::optional<TransportChange> change = TransportChangeOf(event->body, *instance.timelineUrids);
-        if (!change) continue;
-        const auto at = static_cast<uint32_t>(std::clamp<int64_t>(event->time.frames, done, frames));
+    TransportEvents events(*instance.transport, *instance.timelineUrids);
+    while (const std::optional<TimedTransportChange> event = events.Next()) {
+        const auto at = static_cast<uint32_t>(std::clamp<int64_t>(event->frames, done, frames));
         ProcessFrames(instance, done, at);
         done = std::max(done, at);
-        if (const auto jump = instance.timeline.Follow(*change, instance.processor.Position()))
+        if (const auto jump = instance.timeline.Follow(event->change, instance.processor.Position()))
             instance.processor.Relocate(*jump);
     }
     return done;

@@ -68,6 +68,10 @@ void Lv2Instance::SetControl(std::string_view symbol, float value) {
     throw std::runtime_error("no control " + std::string(symbol));
 }
 
+void Lv2Instance::ConnectTimeline(const LV2_Atom_Sequence* sequence) {
+    descriptor_->connect_port(handle_, TimelinePortIndex(variant_), const_cast<LV2_Atom_Sequence*>(sequence));
+}
+
 void Lv2Instance::ClearSequence() {
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(sequence_.data());
     sequence->atom = {sizeof(LV2_Atom_Sequence_Body), urids_.Map(LV2_ATOM__Sequence)};

@@ -69,6 +69,10 @@ public:
     void SetControl(std::string_view symbol, float value);
     // A time:Position for the next run, `offset` frames into it.
     void QueuePosition(int64_t frame, float speed, uint32_t offset = 0);
+    // The timeline port on a sequence of the test's own, which stays
+    // connected for every later run.
+    void ConnectTimeline(const LV2_Atom_Sequence* sequence);
+    LV2_URID Urid(const char* uri) { return urids_.Map(uri); }
 
     // Called before each run with the frame it starts at.
     using RunHook = std::function<void(Lv2Instance&, std::size_t frame)>;
