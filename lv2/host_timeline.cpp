@@ -38,6 +38,13 @@ std::optional<double> RealNumberOf(const LV2_Atom* atom, const TimelineUrids& ur
     return std::nullopt;
 }
 
+// Hosts differ in the types they give bars and beats.
+std::optional<double> NumberOf(const LV2_Atom* atom, const TimelineUrids& urids) {
+    if (const std::optional<double> real = RealNumberOf(atom, urids)) return real;
+    if (const std::optional<int64_t> whole = WholeNumberOf(atom, urids)) return static_cast<double>(*whole);
+    return std::nullopt;
+}
+
 // The next atom-like record of `header` bytes plus the size its LV2_Atom at
 // `atomOffset` declares, when all of it lies before `end`; `at` then moves
 // past it, padded as the atom format pads.
@@ -60,9 +67,11 @@ std::optional<TimelineUrids> MapTimelineUrids(const LV2_Feature* const* features
     const LV2_URID_Map* map = MapOf(features);
     if (map == nullptr) return std::nullopt;
     const auto urid = [map](const char* uri) { return map->map(map->handle, uri); };
-    return TimelineUrids{urid(LV2_ATOM__Object), urid(LV2_ATOM__Blank),  urid(LV2_TIME__Position),
-                         urid(LV2_TIME__frame),  urid(LV2_TIME__speed),  urid(LV2_ATOM__Long),
-                         urid(LV2_ATOM__Int),    urid(LV2_ATOM__Float),  urid(LV2_ATOM__Double)};
+    return TimelineUrids{urid(LV2_ATOM__Object),      urid(LV2_ATOM__Blank),      urid(LV2_TIME__Position),
+                         urid(LV2_TIME__frame),       urid(LV2_TIME__speed),      urid(LV2_ATOM__Long),
+                         urid(LV2_ATOM__Int),         urid(LV2_ATOM__Float),      urid(LV2_ATOM__Double),
+                         urid(LV2_TIME__bar),         urid(LV2_TIME__barBeat),    urid(LV2_TIME__beatsPerBar),
+                         urid(LV2_TIME__beatUnit),    urid(LV2_TIME__beatsPerMinute)};
 }
 
 std::optional<TransportChange> TransportChangeOf(const LV2_Atom& atom, const TimelineUrids& urids) {
@@ -81,6 +90,11 @@ std::optional<TransportChange> TransportChangeOf(const LV2_Atom& atom, const Tim
         std::memcpy(&key, property, sizeof key);
         if (key == urids.frame) change.frame = WholeNumberOf(&value, urids);
         if (key == urids.speed) change.speed = RealNumberOf(&value, urids);
+        if (key == urids.bar) change.bar = NumberOf(&value, urids);
+        if (key == urids.barBeat) change.barBeat = NumberOf(&value, urids);
+        if (key == urids.beatsPerBar) change.beatsPerBar = NumberOf(&value, urids);
+        if (key == urids.beatUnit) change.beatUnit = NumberOf(&value, urids);
+        if (key == urids.beatsPerMinute) change.beatsPerMinute = NumberOf(&value, urids);
     }
 }
 
@@ -104,11 +118,24 @@ std::optional<TimedTransportChange> TransportEvents::Next() {
     return std::nullopt;
 }
 
-std::optional<uint32_t> TimelineFollower::Follow(const TransportChange& change, uint32_t oscillatorPosition) {
+TimelineReport TimelineFollower::Follow(const TransportChange& change, uint32_t oscillatorPosition) {
+    TimelineReport report;
+    report.audible = speed_ != 0.0;
     if (change.speed) speed_ = *change.speed;
-    if (!change.frame || speed_ == 0.0) return std::nullopt;
+    const bool rolling = speed_ != 0.0;
     // Wrapping like the kernel's position.
-    const auto frame = static_cast<uint32_t>(*change.frame);
-    if (frame == oscillatorPosition) return std::nullopt;
-    return frame;
+    if (change.frame && rolling && static_cast<uint32_t>(*change.frame) != oscillatorPosition)
+        report.jumpTo = static_cast<uint32_t>(*change.frame);
+    Tempo tempo = metre_;
+    if (change.beatsPerBar) tempo.beatsPerBar = *change.beatsPerBar;
+    if (change.beatUnit) tempo.beatUnit = *change.beatUnit;
+    if (change.beatsPerMinute) {
+        tempo.beatsPerMinute = *change.beatsPerMinute;
+        if (!Usable(tempo)) return report;
+        metre_ = tempo;
+        report.tempo = tempo;
+    }
+    if (rolling && change.bar && change.barBeat && report.tempo)
+        report.beats = BeatsAt(*change.bar, *change.barBeat, tempo);
+    return report;
 }

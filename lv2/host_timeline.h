@@ -8,18 +8,22 @@
 #include <cstdint>
 #include <optional>
 
+#include "lv2/tremolo_processor.h"
+
 struct TimelineUrids {
     LV2_URID object, blank, position, frame, speed;
     LV2_URID atomLong, atomInt, atomFloat, atomDouble;
+    LV2_URID bar, barBeat, beatsPerBar, beatUnit, beatsPerMinute;
 };
 
 // Null when the host offers no urid:map: the timeline is then not followed.
 std::optional<TimelineUrids> MapTimelineUrids(const LV2_Feature* const* features);
 
-// What one time:Position says; either may be missing.
+// What one time:Position says; any of it may be missing.
 struct TransportChange {
     std::optional<int64_t> frame;
     std::optional<double> speed;
+    std::optional<double> bar, barBeat, beatsPerBar, beatUnit, beatsPerMinute;
 };
 
 // Null for any other atom. `atom` must be followed by its atom.size bytes of
@@ -48,11 +52,12 @@ private:
 // Decides when the oscillator must jump to the timeline's frame: while the
 // transport rolls, whenever the frame the host gives is not the one the
 // oscillator has reached. While it stands, the oscillator runs on by itself,
-// as it does without such a host.
+// as it does without such a host, at the last tempo.
 class TimelineFollower {
 public:
-    std::optional<uint32_t> Follow(const TransportChange& change, uint32_t oscillatorPosition);
+    TimelineReport Follow(const TransportChange& change, uint32_t oscillatorPosition);
 
 private:
     double speed_ = 1.0;  // a host that gives a frame without a speed is taken to roll
+    Tempo metre_;         // the last metre given, for a report of the tempo alone
 };
