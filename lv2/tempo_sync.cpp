@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
-std::optional<uint32_t> NoteValueNamed(std::span<const char> label) {
-    const std::string_view text(label.data(), label.size());
+std::optional<uint32_t> NoteValueNamed(std::string_view name) {
     for (uint32_t i = 0; i < kNoteValueCount; ++i)
-        if (text == kNoteValues[i].label) return i;
+        if (name == kNoteValues[i].shortName) return i;
     return std::nullopt;
 }
 

@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"BlockNotANumber"}, {"process", "@in.wav", "@out.wav", "--block=4k"}, kBadCommandLine, "'4k'"},
         FailureCase{{"BlockNegative"}, {"process", "@in.wav", "@out.wav", "--block=-1"}, kBadCommandLine, "'-1'"},
         FailureCase{{"BlockWithoutValue"}, {"process", "@in.wav", "@out.wav", "--block"}, kBadCommandLine, "--block"},
+        FailureCase{{"TempoZero"}, {"process", "@in.wav", "@out.wav", "--bpm", "0"}, kBadCommandLine, "'0'"},
+        FailureCase{{"TempoNotANumber"}, {"process", "@in.wav", "@out.wav", "--bpm=fast"}, kBadCommandLine, "'fast'"},
+        FailureCase{{"NoteUnknown"},
+                    {"process", "@in.wav", "@out.wav", "--bpm", "120", "--note", "1/4,1/5"},
+                    kBadCommandLine,
+                    "'1/5'"},
+        FailureCase{{"NoteWithoutTempo"}, {"process", "@in.wav", "@out.wav", "--note", "1/8"}, kBadCommandLine, "--bpm"},
         FailureCase{{"UnknownFormat"}, {"process", "@in.wav", "@out.wav", "--format", "m4a"}, kBadCommandLine, "m4a"},
         FailureCase{{"UnknownExtension"}, {"process", "@in.wav", "@out.m4a"}, kBadCommandLine, ".m4a", "out.m4a"},
         FailureCase{

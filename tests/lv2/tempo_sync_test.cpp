@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "lv2/tempo_sync.h"
+#include "tests/host/host_runner.h"
 #include "tests/lv2/module_host.h"
 #include "tests/lv2/running_reference.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -51,6 +55,12 @@ std::vector<float> Channel(const std::vector<float>& interleaved, std::size_t ch
     std::vector<float> samples;
     for (std::size_t i = channel; i < interleaved.size(); i += 2) samples.push_back(interleaved[i]);
     return samples;
+}
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 double Gain(double turns) { return (std::cos(2.0 * kPi * turns) + 1.0) * 0.5; }
@@ -217,6 +227,38 @@ TEST(Lv2Relocation, CrossFadesWhileRollingAndIsExactAfter) {
         const std::vector<float> kernel = RunningTremolo(input, kDefaultPreset, kLoopStart - kJumpAt);
         const auto settled = static_cast<std::ptrdiff_t>(2 * (kJumpAt + 512));
         EXPECT_TRUE(SameSamples({output.begin() + settled, output.end()}, {kernel.begin() + settled, kernel.end()}));
+    }
+}
+
+// tremolo-host process --bpm gives the plug-in's output at that tempo from
+// the first bar, for any note values; with the channels linked, the right
+// takes the left's.
+TEST(Lv2TempoSync, TheReferenceHostAtTheSameTempoGivesTheSameSamples) {
+    const Lv2Module module;
+    const ScratchFolder folder;
+    const Sound input = Noise(2, kRate, 6 * 4096, 0.9f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    struct HostCase {
+        double bpm;
+        const char* notes;
+        uint32_t left, right;
+        int32_t linked;
+    };
+    const HostCase cases[] = {
+        {90, "1/4", kQuarter, kQuarter, 0}, {120, "1bar,1/8", kOneBar, kEighth, 0},
+        {173, "1/8d,1/16t", 9, 14, 0},      {173, "1/2t,1/32", 5, 15, 1},
+    };
+    for (const HostCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bpm << " BPM, " << c.notes << (c.linked ? ", linked" : ""));
+        const HostRun host = RunHost({"process", folder / "in.wav", folder / "host.wav", "--bpm", Number(c.bpm),
+                                      "--note", c.notes, "--set", "LockCh=" + std::to_string(c.linked)});
+        ASSERT_EQ(host.exitCode, 0) << host.err;
+        Lv2Instance instance(module, kPluginVariants[1], kRate, true);
+        instance.SetControl("LockCh", static_cast<float>(c.linked));
+        SetSync(instance, c.left, c.right);
+        const std::vector<float> output = instance.Process(input, std::vector<uint32_t>{1000}, kSeparateBuffers,
+                                                           Transport({{0, 0, 0.0, c.bpm}}));
+        EXPECT_TRUE(SameSamples(output, ReadSound(folder / "host.wav").sound.samples));
     }
 }
 
