@@ -126,13 +126,12 @@ TimelineReport TimelineFollower::Follow(const TransportChange& change, uint32_t 
     // Wrapping like the kernel's position.
     if (change.frame && rolling && static_cast<uint32_t>(*change.frame) != oscillatorPosition)
         report.jumpTo = static_cast<uint32_t>(*change.frame);
-    Tempo tempo = metre_;
+    Tempo tempo = tempo_.value_or(Tempo{});
     if (change.beatsPerBar) tempo.beatsPerBar = *change.beatsPerBar;
     if (change.beatUnit) tempo.beatUnit = *change.beatUnit;
-    if (change.beatsPerMinute) {
-        tempo.beatsPerMinute = *change.beatsPerMinute;
-        if (!Usable(tempo)) return report;
-        metre_ = tempo;
+    if (change.beatsPerMinute) tempo.beatsPerMinute = *change.beatsPerMinute;
+    if ((change.beatsPerMinute || tempo_) && Usable(tempo)) {
+        tempo_ = tempo;
         report.tempo = tempo;
     }
     if (rolling && change.bar && change.barBeat && report.tempo)

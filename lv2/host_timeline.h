@@ -59,5 +59,6 @@ public:
 
 private:
     double speed_ = 1.0;  // a host that gives a frame without a speed is taken to roll
-    Tempo metre_;         // the last metre given, for a report of the tempo alone
+    // The last usable tempo and metre, for reports that give part of them.
+    std::optional<Tempo> tempo_;
 };

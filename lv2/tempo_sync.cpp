@@ -20,7 +20,8 @@ double BeatsPerCycle(uint32_t note, const Tempo& tempo) {
 }
 
 double SyncedRate(uint32_t note, const Tempo& tempo) {
-    return tempo.beatsPerMinute / 60.0 / BeatsPerCycle(note, tempo);
+    return std::clamp(tempo.beatsPerMinute / 60.0 / BeatsPerCycle(note, tempo), kSlowestSyncedRate,
+                      kFastestSyncedRate);
 }
 
 double BeatsAt(double bar, double barBeat, const Tempo& tempo) { return bar * tempo.beatsPerBar + barBeat; }

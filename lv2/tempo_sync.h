@@ -56,7 +56,9 @@ bool Usable(const Tempo& tempo);
 // How many beats one cycle of the note lasts.
 double BeatsPerCycle(uint32_t note, const Tempo& tempo);
 
-// Cycles per second: the beats per second over the note's beats.
+// Cycles per second: the beats per second over the note's beats, kept
+// between the bounds below whatever tempo a host claims.
+inline constexpr double kSlowestSyncedRate = 1e-3, kFastestSyncedRate = 1e3;
 double SyncedRate(uint32_t note, const Tempo& tempo);
 
 // The song's position in beats from its first bar's start.
