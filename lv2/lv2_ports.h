@@ -45,8 +45,8 @@ struct PluginVariant {
 inline constexpr uint8_t kMonoControls[] = {0, 1, 3, 5, 7};
 inline constexpr uint8_t kStereoControls[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 static_assert(std::size(kStereoControls) == kParameterCount);
-inline constexpr uint8_t kMonoProcessorControls[] = {0, 1};
-inline constexpr uint8_t kStereoProcessorControls[] = {0, 1, 2, 3};
+inline constexpr uint8_t kMonoProcessorControls[] = {kSyncRow, kLeftNoteRow};
+inline constexpr uint8_t kStereoProcessorControls[] = {kSyncRow, kLeftNoteRow, kRightNoteRow, kPhaseRow};
 static_assert(std::size(kStereoProcessorControls) == kProcessorControlCount);
 
 // None of the second channel's fields in mono, nor the lock.

@@ -40,6 +40,10 @@ inline constexpr ProcessorControl kProcessorControls[] = {
 };
 inline constexpr uint32_t kProcessorControlCount = static_cast<uint32_t>(std::size(kProcessorControls));
 
+// The table's rows by name.
+enum ProcessorControlRow : uint8_t { kSyncRow, kLeftNoteRow, kRightNoteRow, kPhaseRow };
+static_assert(kProcessorControls[kPhaseRow].kind == ProcessorControlKind::Degrees);
+
 // Sets the option of table row `row` from a host's value: one that is not a
 // number, or infinite, counts as the default, one beyond the range as the
 // nearer end, a note value as the nearest whole one.
