@@ -5,6 +5,7 @@
 // there, at any tempo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -205,6 +206,39 @@ TEST(Lv2TempoSync, LinkedChannelsShareTheLeftNoteValue) {
     const std::vector<float> output =
         instance.Process(input, std::vector<uint32_t>{512}, kSeparateBuffers, Transport({{0, 0, 0.0, 120.0}}));
     EXPECT_TRUE(SameSamples(Channel(output, 1), Channel(output, 0)));
+}
+
+// A new note value, phase offset or sync switch while the audio plays moves
+// an oscillator to another phase: it cross-fades there, without a step.
+TEST(Lv2TempoSync, ChangesOfTheOscillatorsDoNotClick) {
+    const Lv2Module module;
+    struct OscillatorChange {
+        const char* symbol;
+        float before, after;
+    };
+    const OscillatorChange changes[] = {
+        {"NoteL", kQuarter, kEighth + 1}, {"NoteR", kQuarter, kOneBar}, {"Phase", 0.0f, 180.0f}, {"Sync", 0.0f, 1.0f}};
+    constexpr std::size_t kFrames = 512 * 32, kChangeAt = 512 * 16;
+    const Sound input = Constant(2, kRate, kFrames, 0.5f);
+    for (const OscillatorChange& c : changes) {
+        SCOPED_TRACE(c.symbol);
+        const auto render = [&](float after) {
+            Lv2Instance instance(module, kPluginVariants[1], kRate, true);
+            SetControls(instance, kDefaultPreset, kPluginVariants[1]);
+            SetSync(instance, kQuarter, kQuarter);
+            instance.SetControl(c.symbol, c.before);
+            const Lv2Instance::RunHook transport = Transport({{0, 4321, 2.75, 131.0}});
+            return instance.Process(input, std::vector<uint32_t>{512}, kSeparateBuffers,
+                                    [&](Lv2Instance& host, std::size_t n) {
+                                        transport(host, n);
+                                        if (n == kChangeAt) host.SetControl(c.symbol, after);
+                                    });
+        };
+        const std::vector<float> changed = render(c.after), unchanged = render(c.before);
+        EXPECT_LE(LargestStep(changed, 2), 0.01f);
+        EXPECT_FALSE(std::equal(changed.begin() + 2 * kChangeAt + 1000, changed.end(),
+                                unchanged.begin() + 2 * kChangeAt + 1000));
+    }
 }
 
 // A loop or a locate while audio passes cross-fades to the oscillator at the
