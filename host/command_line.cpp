@@ -8,6 +8,7 @@
 #include "host/audio_file.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
+#include "lv2/tempo_sync.h"
 
 namespace {
 
@@ -93,6 +94,35 @@ void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptSh
 void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
 void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
 void SetPlot(CommandLine& line, std::string_view path) { line.options.plotPath = path; }
+
+constexpr double kMaxBeatsPerMinute = 999.0;
+
+void SetTempo(CommandLine& line, std::string_view text) {
+    double bpm = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bpm);
+    if (error != std::errc{} || end != text.data() + text.size() || !(bpm >= 1.0 && bpm <= kMaxBeatsPerMinute))
+        Refuse("--bpm takes beats per minute from 1 to " + std::to_string(static_cast<int>(kMaxBeatsPerMinute)) +
+               ", not '" + std::string(text) + "'");
+    line.options.beatsPerMinute = bpm;
+}
+
+std::string NoteValueNames() {
+    std::string names;
+    for (const NoteValue& value : kNoteValues) names += (names.empty() ? "" : " ") + std::string(value.shortName);
+    return names;
+}
+
+uint32_t NoteValueOf(std::string_view name) {
+    if (const std::optional<uint32_t> note = NoteValueNamed(name)) return *note;
+    Refuse("--note takes one of " + NoteValueNames() + ", not '" + std::string(name) + "'");
+}
+
+// LEFT or LEFT,RIGHT: one value for both channels, or one each.
+void SetNotes(CommandLine& line, std::string_view text) {
+    const std::size_t comma = text.find(',');
+    const uint32_t left = NoteValueOf(text.substr(0, comma));
+    line.options.notes = {left, comma == std::string_view::npos ? left : NoteValueOf(text.substr(comma + 1))};
+}
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
     line.options.settings.push_back(ParseParameterSetting(keyAndValue));
@@ -246,6 +276,18 @@ const std::vector<OptionRow>& OptionTable() {
              {Command::Process},
              "copy IN to OUT as process reads and writes, without the plug-in (to time the I/O)",
              SetDryRun},
+            {"--bpm",
+             "",
+             "BPM",
+             {Command::Process},
+             "tie the rates to this tempo, in 4/4 from the first bar (default note value 1/4)",
+             SetTempo},
+            {"--note",
+             "",
+             "LEFT[,RIGHT]",
+             {Command::Process},
+             "with --bpm: each channel's note value, one cycle each: " + NoteValueNames(),
+             SetNotes},
         };
         AddStoreOptions(table);
         table.push_back({"--from-defaults", "", "", {Command::PresetSave},
@@ -439,6 +481,7 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         Refuse("--from-defaults and " + StoreOptionList(StoreRoles().back()) + " name two sources; give one");
     if (line.options.dryRun && !line.options.plotPath.empty())
         Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
+    if (line.options.notes && !line.options.beatsPerMinute) Refuse("--note needs --bpm, the tempo it is a value of");
     if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
         line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
@@ -482,6 +525,11 @@ std::string UsageText() {
         "\n--set KEY=VALUE changes one value for this run (the last one given counts), in\n"
         "the record's units and within the parameter's range; keys match in any case.\n"
         "Shares and rates are kept as hundredths (truncated), switches as 0 or 1.\n"
+        "\n--bpm BPM ties both rates to the tempo as the LV2 plug-ins' tempo sync does,\n"
+        "the file's start being the first bar's: each rate is BPM / 60 over the note\n"
+        "value's beats (a 1/8 at 120 BPM is 4 Hz, whatever --set gave), the output the\n"
+        "plug-in's at that tempo from bar 1. With the preset's LockCh on, the right\n"
+        "channel takes the left's note value, as the plug-in's link does.\n"
         "\nparameters:\n" +
         ParameterHelp() +
         "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <array>
+
 #include "host/audio_file.h"
 #include "host/preset_parameters.h"
 #include "host/preset_store.h"
@@ -38,6 +40,10 @@ struct Options {
     bool acceptShort = false;                // process: an input shorter than announced, with a warning
     bool quiet = false;                      // no progress line and no warnings
     std::string plotPath;                    // process: the picture of the envelopes; empty: none
+    // process --bpm: the rates tied to this tempo in 4/4 from the first bar,
+    // one cycle per note value (indices into kNoteValues, left and right).
+    std::optional<double> beatsPerMinute;
+    std::optional<std::array<uint32_t, 2>> notes;
 };
 
 // The arguments after the program name. Throws UsageError on anything it

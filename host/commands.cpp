@@ -21,6 +21,8 @@
 #include "host/pull_loop.h"
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
+#include "host/synced_rates.h"
+#include "lv2/tempo_sync.h"
 #include "tremolo_version.h"
 
 namespace {
@@ -149,6 +151,9 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
     if (!options.plotPath.empty()) loop.Measure(meters.input, meters.output);
     const PluginLibrary plugin(PluginPath(options));
     EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
+    if (options.beatsPerMinute)
+        SyncRatesToTempo(*record, *options.beatsPerMinute,
+                         options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
     std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
     if (!options.plotPath.empty()) stored = StoredValues(plugin.entry(), *record);
     {

@@ -31,9 +31,14 @@ ChannelLevels LevelsOf(const EffectSettings& record, uint32_t channel) {
             record.*fields.negate != 0 ? -1.0 : 1.0};
 }
 
+double KernelTurns(uint32_t position, uint32_t sampleRate, double frequency) {
+    // In the kernel's order of operations.
+    const double turns = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency;
+    return turns - std::floor(turns);
+}
+
 void GlidingChannel::Start(const ChannelLevels& levels, uint32_t position, uint32_t sampleRate) {
-    const double turns = static_cast<double>(position) / static_cast<double>(sampleRate) * levels.frequency;
-    turns_ = turns - std::floor(turns);
+    turns_ = KernelTurns(position, sampleRate, levels.frequency);
     frequency_ = levels.frequency;
     volume_.Snap(levels.volume);
     dry_.Snap(levels.dry);
@@ -45,6 +50,11 @@ void GlidingChannel::Aim(const ChannelLevels& levels, uint32_t rampFrames) {
     volume_.Aim(levels.volume, rampFrames);
     dry_.Aim(levels.dry, rampFrames);
     sign_.Aim(levels.sign, rampFrames);
+}
+
+void GlidingChannel::SetPhase(double turns, double frequency) {
+    turns_ = turns - std::floor(turns);
+    frequency_ = frequency;
 }
 
 void GlidingChannel::Process(float* samples, uint32_t frames, uint32_t sampleRate) {

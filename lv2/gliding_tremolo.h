@@ -16,6 +16,7 @@ public:
     // This frame's value; then one frame on.
     double Next();
     bool SettledAt(double value) const { return left_ == 0 && value_ == value; }
+    bool Settled() const { return left_ == 0; }
 
 private:
     double value_ = 0.0, target_ = 0.0, step_ = 0.0;
@@ -28,18 +29,28 @@ struct ChannelLevels {
     double volume;  // of the modulated signal
     double dry;     // share of the unprocessed signal, zero while it is muted
     double sign;    // -1 while the channel is inverted
+    bool operator==(const ChannelLevels&) const = default;
 };
+
+// The kernel's oscillator phase at `position`, in cycles from 0 to 1.
+double KernelTurns(uint32_t position, uint32_t sampleRate, double frequency);
 
 ChannelLevels LevelsOf(const EffectSettings& record, uint32_t channel);
 
 class GlidingChannel {
 public:
     // Takes over from the kernel at `position` with the kernel's phase there
-    // and its levels.
+    // (to within the rounding of a double) and its levels.
     void Start(const ChannelLevels& levels, uint32_t position, uint32_t sampleRate);
     // The rate from this frame on; the gains over `rampFrames`.
     void Aim(const ChannelLevels& levels, uint32_t rampFrames);
+    // The oscillator moves to `turns` and runs at `frequency` from here on.
+    void SetPhase(double turns, double frequency);
     void Process(float* samples, uint32_t frames, uint32_t sampleRate);
+    // No value is still on its way.
+    bool Settled() const { return volume_.Settled() && dry_.Settled() && sign_.Settled(); }
+    double Turns() const { return turns_; }
+    double Frequency() const { return frequency_; }
 
 private:
     double turns_ = 0.0;  // the oscillator's phase, in cycles from 0 to 1

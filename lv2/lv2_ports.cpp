@@ -40,3 +40,42 @@ std::string AudioName(const PluginVariant& variant, AudioDirection direction, ui
     static const char* const kSides[2] = {"L", "R"};
     return DirectionWord(direction, true) + SideSuffix(variant, channel, " ", kSides);
 }
+
+namespace {
+
+// The wording a plug-in of one channel gives the first channel's controls.
+struct MonoWording {
+    const char* symbol;
+    const char* name;
+    const char* comment;
+};
+
+constexpr MonoWording kMonoWordings[] = {
+    {"VolL", "Volume", "Level of the modulated signal"},
+    {"LFrec", "Rate", "Rate of the oscillator"},
+    {"InvertL", "Invert", "On: the output is negated (its polarity, not a phase of the oscillator)"},
+};
+
+const MonoWording* MonoWordingOf(const PluginVariant& variant, const ParameterDescriptor& parameter) {
+    if (variant.channels != 1) return nullptr;
+    for (const MonoWording& wording : kMonoWordings)
+        if (SymbolOf(parameter) == wording.symbol) return &wording;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ControlName(const PluginVariant& variant, const ParameterDescriptor& parameter) {
+    const MonoWording* mono = MonoWordingOf(variant, parameter);
+    return mono != nullptr ? mono->name : parameter.info->label;
+}
+
+std::string ControlComment(const PluginVariant& variant, const ParameterDescriptor& parameter) {
+    if (const MonoWording* mono = MonoWordingOf(variant, parameter)) return mono->comment;
+    if (IsChannelLink(parameter)) return "On: the right channel follows the left's volume, rate and note value";
+    return parameter.info->description;
+}
+
+std::string ProcessorControlName(const PluginVariant& variant, const ProcessorControl& control) {
+    return variant.channels == 1 ? control.monoLabel : control.label;
+}

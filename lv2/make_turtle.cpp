@@ -54,6 +54,7 @@ const char kPrefixes[] =
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
@@ -106,16 +107,36 @@ void WriteRange(std::ostream& out, double defaultValue, double minimum, double m
         << "\t\tlv2:maximum " << Decimal(maximum);
 }
 
-void WriteControlPort(std::ostream& out, uint32_t index, const ParameterDescriptor& parameter) {
+void WriteControlPort(std::ostream& out, const PluginVariant& variant, uint32_t index,
+                      const ParameterDescriptor& parameter) {
     const TremoloKindInfo& kind = parameter.kind();
-    WritePortHead(out, "lv2:InputPort , lv2:ControlPort", index, SymbolOf(parameter), parameter.info->label,
-                  parameter.info->description);
+    WritePortHead(out, "lv2:InputPort , lv2:ControlPort", index, SymbolOf(parameter), ControlName(variant, parameter),
+                  ControlComment(variant, parameter));
     WriteRange(out, DefaultOf(parameter), kind.minimum, kind.maximum);
     if (const char* unit = UnitTermOf(kind)) out << " ;\n\t\tunits:unit " << unit;
     if (const char* property = kKindProperties[parameter.info->kind])
         out << " ;\n\t\tlv2:portProperty " << property;
-    // Shown, it would seem to join the sides, which the sound never does.
-    if (WindowOnly(parameter)) out << " ;\n\t\tlv2:portProperty pprops:notOnGUI";
+    out << "\n\t]";
+}
+
+// A note value is a menu of the note values' names.
+void WriteNoteValues(std::ostream& out) {
+    out << " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration";
+    const char* separator = " ;\n\t\tlv2:scalePoint ";
+    for (uint32_t i = 0; i < kNoteValueCount; ++i, separator = " , ")
+        out << separator << "[ rdfs:label " << Quoted(kNoteValues[i].label) << " ; rdf:value " << i << " ]";
+}
+
+void WriteProcessorPort(std::ostream& out, const PluginVariant& variant, uint32_t i) {
+    const ProcessorControl& control = kProcessorControls[variant.processorControls[i]];
+    WritePortHead(out, "lv2:InputPort , lv2:ControlPort", ProcessorPortIndex(variant, i), control.symbol,
+                  ProcessorControlName(variant, control), control.description);
+    WriteRange(out, control.defaultValue, control.minimum, control.maximum);
+    switch (control.kind) {
+        case ProcessorControlKind::Switch: out << " ;\n\t\tlv2:portProperty lv2:toggled"; break;
+        case ProcessorControlKind::NoteValue: WriteNoteValues(out); break;
+        case ProcessorControlKind::Degrees: out << " ;\n\t\tunits:unit units:degree"; break;
+    }
     out << "\n\t]";
 }
 
@@ -128,7 +149,8 @@ void WriteEnabledPort(std::ostream& out, const PluginVariant& variant) {
 
 void WriteTimelinePort(std::ostream& out, const PluginVariant& variant) {
     WritePortHead(out, "lv2:InputPort , atom:AtomPort", TimelinePortIndex(variant), "control", "Timeline",
-                  "The host's transport: while it rolls, the oscillator follows the timeline's frame");
+                  "The host's transport: while it rolls, the oscillator follows the timeline's frame, and in "
+                  "tempo sync its tempo, bar and beat");
     out << " ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports time:Position ;\n"
         << "\t\tlv2:designation lv2:control ;\n\t\tlv2:portProperty lv2:connectionOptional\n\t]";
 }
@@ -152,7 +174,7 @@ void WritePorts(std::ostream& out, const PluginVariant& variant) {
     const char* separator = "\tlv2:port ";
     for (uint32_t port = 0; port < ControlPortCount(variant); ++port, separator = " , ") {
         out << separator;
-        WriteControlPort(out, port, kParameterTable[variant.controls[port]]);
+        WriteControlPort(out, variant, port, kParameterTable[variant.controls[port]]);
     }
     for (AudioDirection direction : {AudioDirection::Input, AudioDirection::Output})
         for (uint32_t c = 0; c < variant.channels; ++c) {
@@ -163,6 +185,10 @@ void WritePorts(std::ostream& out, const PluginVariant& variant) {
     WriteEnabledPort(out, variant);
     out << separator;
     WriteTimelinePort(out, variant);
+    for (uint32_t i = 0; i < variant.processorControls.size(); ++i) {
+        out << separator;
+        WriteProcessorPort(out, variant, i);
+    }
     out << " .\n";
 }
 
@@ -210,14 +236,20 @@ std::string PresetUri(const PluginVariant& variant, const NamedPreset& preset) {
     return std::string(variant.uri) + ":preset:" + Slug(preset.name);
 }
 
+// A plug-in of one channel offers only the presets that mean the same there.
+bool Offers(const PluginVariant& variant, const NamedPreset& preset) {
+    return variant.channels == 2 || MeansTheSameInMono(preset);
+}
+
 void WriteManifest(std::ostream& out, const std::string& binary, const std::vector<NamedPreset>& presets) {
     out << kPrefixes;
     for (const PluginVariant& variant : kPluginVariants) {
         out << "<" << variant.uri << ">\n\ta lv2:Plugin ;\n\tlv2:binary <" << binary
             << "> ;\n\trdfs:seeAlso <tremolo.ttl> .\n\n";
         for (const NamedPreset& preset : presets)
-            out << "<" << PresetUri(variant, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << variant.uri
-                << "> ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
+            if (Offers(variant, preset))
+                out << "<" << PresetUri(variant, preset) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <"
+                    << variant.uri << "> ;\n\trdfs:seeAlso <presets.ttl> .\n\n";
     }
 }
 
@@ -231,13 +263,17 @@ void WritePreset(std::ostream& out, const PluginVariant& variant, const NamedPre
             << Decimal(RecordValueOfStored(parameter, preset.values[row])) << "\n\t]";
         separator = " , ";
     }
+    for (const uint8_t row : variant.processorControls)
+        out << " , [\n\t\tlv2:symbol " << Quoted(kProcessorControls[row].symbol) << " ;\n\t\tpset:value "
+            << Decimal(ProcessorControlValue(preset.options, row)) << "\n\t]";
     out << " .\n\n";
 }
 
 void WritePresets(std::ostream& out, const std::vector<NamedPreset>& presets) {
     out << kPrefixes;
     for (const PluginVariant& variant : kPluginVariants)
-        for (const NamedPreset& preset : presets) WritePreset(out, variant, preset);
+        for (const NamedPreset& preset : presets)
+            if (Offers(variant, preset)) WritePreset(out, variant, preset);
 }
 
 void WriteDescription(std::ostream& out, const EffectDescription& effect) {

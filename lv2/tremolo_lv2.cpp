@@ -1,6 +1,5 @@
 // The LV2 boundary: converts ports to the record and feeds the processor.
 // Every callback here is noexcept; nothing may unwind into the host.
-#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 
 #include <algorithm>
@@ -31,6 +30,7 @@ struct TremoloInstance {
     std::optional<TimelineUrids> timelineUrids;
     TimelineFollower timeline;
     std::array<const float*, kMaxControlPorts> controls{};
+    std::array<const float*, kProcessorControlCount> processorControls{};
     const float* enabled = nullptr;
     const LV2_Atom_Sequence* transport = nullptr;
     std::array<const float*, 2> inputs{};
@@ -60,6 +60,8 @@ void ConnectPort(LV2_Handle handle, uint32_t port, void* data) noexcept {
         instance.enabled = static_cast<const float*>(data);
     } else if (port == TimelinePortIndex(variant)) {
         instance.transport = static_cast<const LV2_Atom_Sequence*>(data);
+    } else if (port > TimelinePortIndex(variant) && port < PortCount(variant)) {
+        instance.processorControls[port - ProcessorPortIndex(variant, 0)] = static_cast<const float*>(data);
     } else if (const uint32_t audio = port - ControlPortCount(variant); audio < channels) {
         instance.inputs[audio] = static_cast<const float*>(data);
     } else if (audio < 2 * channels) {
@@ -86,16 +88,23 @@ void ProcessFrames(TremoloInstance& instance, uint32_t from, uint32_t to) {
 uint32_t FollowTimeline(TremoloInstance& instance, uint32_t frames) {
     uint32_t done = 0;
     if (instance.transport == nullptr || !instance.timelineUrids) return done;
-    LV2_ATOM_SEQUENCE_FOREACH(instance.transport, event) {
-        const std::optional<TransportChange> change = TransportChangeOf(event->body, *instance.timelineUrids);
-        if (!change) continue;
-        const auto at = static_cast<uint32_t>(std::clamp<int64_t>(event->time.frames, done, frames));
+    TransportEvents events(*instance.transport, *instance.timelineUrids);
+    while (const std::optional<TimedTransportChange> event = events.Next()) {
+        const auto at = static_cast<uint32_t>(std::clamp<int64_t>(event->frames, done, frames));
         ProcessFrames(instance, done, at);
         done = std::max(done, at);
-        if (const auto jump = instance.timeline.Follow(*change, instance.processor.Position()))
-            instance.processor.Relocate(*jump);
+        instance.processor.FollowTimeline(instance.timeline.Follow(event->change, instance.processor.Position()));
     }
     return done;
+}
+
+// A control left unconnected counts as its default.
+ProcessorOptions OptionsOf(const TremoloInstance& instance) {
+    ProcessorOptions options;
+    const std::span<const uint8_t> rows = instance.variant->processorControls;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (const float* value = instance.processorControls[i]) SetProcessorControl(options, rows[i], *value);
+    return options;
 }
 
 // [audio-class] Any of the audio buffers may be the same.
@@ -103,6 +112,7 @@ void Run(LV2_Handle handle, uint32_t frames) noexcept {
     TremoloInstance& instance = InstanceOf(handle);
     if (instance.controlReader.Read(instance.controls, instance.processor.Record()))
         instance.processor.ParametersChanged();
+    instance.processor.SetOptions(OptionsOf(instance));
     instance.processor.SetEnabled(EnabledOf(*instance.enabled));
     ProcessFrames(instance, FollowTimeline(instance, frames), frames);
 }

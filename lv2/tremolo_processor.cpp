@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/tremolo_kernel.h"
+#include "dsp/tremolo_kernel_fields.h"
 #include "lv2/running_position.h"
 
 namespace {
@@ -17,37 +18,198 @@ void PickKernel() {
     ApplyTremolo(none, 0, scratch);
 }
 
+double FrequencyOf(const EffectSettings& sound, uint32_t channel) { return sound.*kChannelFields[channel].frequency; }
+
+// a - b for phases in cycles, from -0.5 to 0.5.
+double PhaseDifference(double a, double b) {
+    const double difference = a - b;
+    return difference - std::round(difference);
+}
+
+// What to add to `frame` for the kernel's oscillator to stand at `turns`
+// there: to within half a frame's step, the nearest the kernel's whole
+// positions reach. Never less than 0: below the kernel's position 0 lies
+// position 2^32 - 1, where the phase does not continue.
+uint32_t ShiftFor(double turns, uint32_t frame, uint32_t sampleRate, double frequency) {
+    if (!(frequency > 0.0)) return 0;
+    const double ahead = turns - KernelTurns(frame, sampleRate, frequency);
+    const double framesPerCycle = sampleRate / frequency;
+    const long long shift = std::llround((ahead - std::floor(ahead)) * framesPerCycle);
+    return shift >= std::llround(framesPerCycle) ? 0 : static_cast<uint32_t>(shift);
+}
+
+// The same record for a kernel run of the right channel alone.
+EffectSettings RightAsLeft(const EffectSettings& sound) {
+    EffectSettings right = sound;
+    right.LFrec = sound.RFrec;
+    right.VolL = sound.VolR;
+    right.InvertL = sound.InvertR;
+    return right;
+}
+
 }  // namespace
 
 TremoloProcessor::TremoloProcessor(uint32_t channels, uint32_t sampleRate)
     : channels_(std::min(channels, kMaxChannels)),
+      sampleRate_(sampleRate),
       rampFrames_(std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(sampleRate * kRampSeconds)))) {
     record_.SampleRate = sampleRate;
+    sound_ = rightAsLeft_ = record_;
     PickKernel();
 }
 
 void TremoloProcessor::Restart() {
-    position_ = 0;
-    onKernel_ = true;
+    frame_ = anchorFrame_ = 0;
+    anchorBeats_ = 0.0;
+    fading_ = false;
     adopting_ = true;
+    Retarget(true, false);
 }
 
-void TremoloProcessor::Relocate(uint32_t position) {
-    position_ = position;
-    onKernel_ = true;
+EffectSettings TremoloProcessor::SoundOf() const {
+    EffectSettings sound = record_;
+    const bool linked = record_.LockCh != 0;
+    if (linked) {
+        sound.VolR = sound.VolL;
+        sound.RFrec = sound.LFrec;
+    }
+    if (Synced()) {
+        sound.LFrec = SyncedRate(options_.notes[0], *tempo_);
+        sound.RFrec = SyncedRate(options_.notes[linked ? 0 : 1], *tempo_);
+    }
+    return sound;
+}
+
+void TremoloProcessor::TakeSound(const EffectSettings& sound) {
+    sound_ = sound;
+    rightAsLeft_ = RightAsLeft(sound);
+    for (uint32_t c = 0; c < channels_; ++c) levels_[c] = LevelsOf(sound_, c);
+}
+
+double TremoloProcessor::BeatsNow() const {
+    // Either way from the anchor, as a jump without beats may go back.
+    const double frames = static_cast<double>(static_cast<int32_t>(frame_ - anchorFrame_));
+    return anchorBeats_ + frames * tempo_->beatsPerMinute / 60.0 / static_cast<double>(sampleRate_);
+}
+
+double TremoloProcessor::TargetTurns(uint32_t channel, const EffectSettings& sound) const {
+    const double offset = channel == 1 ? options_.phaseDegrees / 360.0 : 0.0;
+    double turns = 0.0;
+    if (Synced()) {
+        const uint32_t note = options_.notes[record_.LockCh != 0 ? 0 : channel];
+        turns = BeatsNow() / BeatsPerCycle(note, *tempo_);
+    } else {
+        turns = KernelTurns(frame_, sampleRate_, FrequencyOf(sound, channel));
+    }
+    turns += offset;
+    return turns - std::floor(turns);
+}
+
+double TremoloProcessor::CurrentTurns(uint32_t channel, uint32_t frame) const {
+    if (!onKernel_) return gliding_[channel].Turns();
+    return KernelTurns(frame + shifts_[channel], sampleRate_, FrequencyOf(sound_, channel));
+}
+
+// Puts each oscillator where the timeline and the options say it is now,
+// coming from where it stood at `from` (the frame before a jump). Within
+// the step of a frame it stands there already and only its rate may
+// change; further away, the jump cross-fades if `mayFade`.
+void TremoloProcessor::Retarget(bool snapLevels, bool mayFade, std::optional<uint32_t> from) {
+    const uint32_t before = from.value_or(frame_);
+    const EffectSettings sound = SoundOf();
+    std::array<double, kMaxChannels> targets{};
+    bool moved = false, sameRates = true;
+    for (uint32_t c = 0; c < channels_; ++c) {
+        targets[c] = TargetTurns(c, sound);
+        const double rateBefore = FrequencyOf(sound_, c), rateAfter = FrequencyOf(sound, c);
+        const double step = (rateBefore + rateAfter) / static_cast<double>(sampleRate_);
+        moved |= std::fabs(PhaseDifference(targets[c], CurrentTurns(c, before))) > step;
+        sameRates &= rateBefore == rateAfter;
+    }
+    if (!snapLevels && !moved && sameRates) return;
+    if (moved && mayFade && !adopting_) StartFade(before);
+    TakeSound(sound);
+    if (snapLevels || onKernel_) {
+        onKernel_ = true;
+        for (uint32_t c = 0; c < channels_; ++c)
+            shifts_[c] = ShiftFor(targets[c], frame_, sampleRate_, FrequencyOf(sound_, c));
+        return;
+    }
+    for (uint32_t c = 0; c < channels_; ++c) {
+        gliding_[c].Aim(levels_[c], rampFrames_);
+        gliding_[c].SetPhase(targets[c], FrequencyOf(sound_, c));
+    }
+}
+
+// The oscillators as they are go on sounding under the fade; a fade under
+// way keeps the ones it fades from.
+void TremoloProcessor::StartFade(uint32_t frame) {
+    if (fading_) return;
+    for (uint32_t c = 0; c < channels_; ++c) {
+        if (onKernel_)
+            fadingOut_[c].Start(levels_[c], frame + shifts_[c], sampleRate_);
+        else
+            fadingOut_[c] = gliding_[c];
+    }
+    fade_.Snap(0.0);
+    fade_.Aim(1.0, rampFrames_);
+    fading_ = true;
 }
 
 void TremoloProcessor::LeaveKernel() {
     onKernel_ = false;
-    for (uint32_t c = 0; c < channels_; ++c) gliding_[c].Start(levels_[c], position_, record_.SampleRate);
+    for (uint32_t c = 0; c < channels_; ++c) gliding_[c].Start(levels_[c], frame_ + shifts_[c], sampleRate_);
+}
+
+// Once every glide has ended, the kernel goes on from the gliding phase.
+void TremoloProcessor::ReturnToKernel() {
+    for (uint32_t c = 0; c < channels_; ++c)
+        if (!gliding_[c].Settled()) return;
+    for (uint32_t c = 0; c < channels_; ++c)
+        shifts_[c] = ShiftFor(gliding_[c].Turns(), frame_, sampleRate_, gliding_[c].Frequency());
+    onKernel_ = true;
 }
 
 void TremoloProcessor::ParametersChanged() {
-    if (!adopting_ && onKernel_) LeaveKernel();
-    for (uint32_t c = 0; c < channels_; ++c) {
-        levels_[c] = LevelsOf(record_, c);
-        if (!onKernel_) gliding_[c].Aim(levels_[c], rampFrames_);
+    const EffectSettings sound = SoundOf();
+    if (adopting_) {
+        Retarget(true, false);
+        return;
     }
+    bool sameLevels = true;
+    for (uint32_t c = 0; c < channels_; ++c) sameLevels &= LevelsOf(sound, c) == levels_[c];
+    if (sameLevels) return;
+    // Volumes, the dry share, the switches and free rates glide, the phase
+    // running on; a synced phase stays with the bar.
+    if (onKernel_) LeaveKernel();
+    TakeSound(sound);
+    for (uint32_t c = 0; c < channels_; ++c) gliding_[c].Aim(levels_[c], rampFrames_);
+    if (Synced()) Retarget(false, true);
+}
+
+void TremoloProcessor::SetOptions(const ProcessorOptions& options) {
+    if (options == options_) return;
+    options_ = options;
+    Retarget(adopting_, true);
+}
+
+void TremoloProcessor::FollowTimeline(const TimelineReport& report) {
+    const bool wasSynced = Synced();
+    const uint32_t before = frame_;
+    if (report.tempo && Usable(*report.tempo)) {
+        // The beats run on without a break into the new tempo.
+        if (tempo_) {
+            anchorBeats_ = BeatsNow();
+            anchorFrame_ = frame_;
+        }
+        tempo_ = *report.tempo;
+    }
+    if (report.jumpTo) frame_ = *report.jumpTo;
+    if (report.beats && std::isfinite(*report.beats) && tempo_) {
+        anchorFrame_ = frame_;
+        anchorBeats_ = *report.beats;
+    }
+    if (report.jumpTo || wasSynced || Synced()) Retarget(report.jumpTo.has_value(), report.audible, before);
 }
 
 void TremoloProcessor::SetEnabled(bool enabled) {
@@ -78,13 +240,43 @@ void TremoloProcessor::ProcessPiece(const float* const* inputs, float* const* ou
 }
 
 void TremoloProcessor::Modulate(uint32_t frames) {
-    if (onKernel_) {
+    if (onKernel_)
+        RunKernel(frames);
+    else
+        for (uint32_t c = 0; c < channels_; ++c) gliding_[c].Process(wet_[c].data(), frames, sampleRate_);
+    if (fading_) FadeFromOld(frames);
+    frame_ += frames;
+    if (!onKernel_) ReturnToKernel();
+}
+
+// Channels at one position share a kernel run, as in the library.
+void TremoloProcessor::RunKernel(uint32_t frames) {
+    if (channels_ == 1 || shifts_[0] == shifts_[1]) {
         std::array<float*, kMaxChannels> channels{wet_[0].data(), wet_[1].data()};
-        ApplyTremoloAt(channels.data(), channels_, frames, position_, record_);
+        uint32_t position = frame_ + shifts_[0];
+        ApplyTremoloAt(channels.data(), channels_, frames, position, sound_);
         return;
     }
-    for (uint32_t c = 0; c < channels_; ++c) gliding_[c].Process(wet_[c].data(), frames, record_.SampleRate);
-    position_ += frames;
+    for (uint32_t c = 0; c < channels_; ++c) {
+        float* channel = wet_[c].data();
+        uint32_t position = frame_ + shifts_[c];
+        ApplyTremoloAt(&channel, 1, frames, position, c == 0 ? sound_ : rightAsLeft_);
+    }
+}
+
+void TremoloProcessor::FadeFromOld(uint32_t frames) {
+    Ramp share = fade_;
+    for (uint32_t c = 0; c < channels_; ++c) {
+        std::copy_n(dry_[c].begin(), frames, old_[c].begin());
+        fadingOut_[c].Process(old_[c].data(), frames, sampleRate_);
+        share = fade_;
+        for (uint32_t j = 0; j < frames; ++j) {
+            const double a = share.Next();
+            wet_[c][j] = static_cast<float>(a * wet_[c][j] + (1.0 - a) * old_[c][j]);
+        }
+    }
+    fade_ = share;
+    fading_ = !fade_.SettledAt(1.0);
 }
 
 void TremoloProcessor::Mix(float* const* outputs, uint32_t done, uint32_t frames) {

@@ -8,8 +8,9 @@
 const std::vector<ExamplePreset>& ExamplePresets() {
     static const std::vector<ExamplePreset> presets{
         {{"Gentle"}, "Gentle", {60, 40, 40, 300, 300, 0, 0, 0, 1}},
-        {{"DeepStereo"}, "Deep stereo", {0, 100, 100, 450, 600, 0, 1, 1, 0}},
+        {{"DeepStereo"}, "Deep stereo", {0, 100, 100, 450, 600, 0, 0, 1, 0}},
         {{"Helicopter"}, "Helicopter", {20, 90, 90, 1800, 1800, 0, 0, 0, 1}},
+        {{"Eighths"}, "Eighths", {30, 70, 70, 400, 400, 0, 0, 0, 1}},
     };
     return presets;
 }

@@ -139,7 +139,7 @@ TEST_P(HostPresetSave, IsListedWithItsValues) {
     EXPECT_TRUE(lines[0].ends_with("DryOut  VolL   VolR   LFrec   RFrec  InvertL  InvertR  DisMain  LockCh"))
         << lines[0];
     EXPECT_TRUE(lines[1].starts_with(c.listedAs)) << lines[1];
-    EXPECT_TRUE(lines[1].ends_with("0 %     100 %  100 %  4.5 Hz  6 Hz   off      on       on       off")) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("0 %     100 %  100 %  4.5 Hz  6 Hz   off      off      on       off")) << lines[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -349,8 +349,9 @@ TEST(HostXmlSave, AddsAPresetAfterTheLastOfItsName) {
     const ScratchFolder folder;
     const std::string file = folder / "presets.xml";
     fs::copy_file(ExampleFile("presets.xml"), file);
-    ASSERT_TRUE(SucceededQuietly(Save({"--xml", file, "--node", "presets/preset[4]", "--set", "LockCh=1"})));
-    EXPECT_TRUE(Shows({"--xml", file, "--node", "presets/preset[4]"}, {50, 80, 80, 900, 900, 0, 0, 0, 1}));
+    const std::string next = "presets/preset[" + std::to_string(ExamplePresets().size() + 1) + "]";
+    ASSERT_TRUE(SucceededQuietly(Save({"--xml", file, "--node", next, "--set", "LockCh=1"})));
+    EXPECT_TRUE(Shows({"--xml", file, "--node", next}, {50, 80, 80, 900, 900, 0, 0, 0, 1}));
     for (std::size_t i = 0; i < ExamplePresets().size(); ++i)
         EXPECT_TRUE(Shows({"--xml", file, "--node", "presets/preset[" + std::to_string(i + 1) + "]"},
                           ExamplePresets()[i].stored));

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MissingCase{{"IniSectionMisspelt"},
                     {"--preset", kIni, "--section", "Gentel"},
-                    "no section \"Gentel\" in " + kIni + "; it has: Gentle, Deep stereo, Helicopter"},
+                    "no section \"Gentel\" in " + kIni + "; it has: Gentle, Deep stereo, Helicopter, Eighths"},
         // The examples have no [Preset], the section taken when none is named.
         MissingCase{{"IniDefaultSectionMissing"}, {"--preset", kIni}, "no section \"Preset\""},
         MissingCase{{"IniFileThatIsXml"}, {"--preset", kXml}, kXml + " is not an INI preset file"},
@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{{"RegistryKeyMissing"},
                     {"--registry", kReg, "--key", "HKCU\\Software\\Tremolo\\Presets\\Nope"},
                     "no key HKCU\\Software\\Tremolo\\Presets\\Nope in " + kReg + "; it has: " + kPresetKeys +
-                        "Deep stereo, " + kPresetKeys + "Gentle, " + kPresetKeys + "Helicopter"},
+                        "Deep stereo, " + kPresetKeys + "Eighths, " + kPresetKeys + "Gentle, " + kPresetKeys +
+                        "Helicopter"},
         MissingCase{{"RegistryKeyUnderAnotherRoot"},
                     {"--registry", kReg, "--key", "HKEY_LOCAL_MACHINE\\Software\\Tremolo\\Presets\\Gentle"},
                     "no key HKEY_LOCAL_MACHINE"},
@@ -145,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--xml", kXml, "--node", "presets/preset[@name=helicopter]"},
                     "no element presets/preset[@name=helicopter] in " + kXml +
                         "; it has: presets/preset[@name=Gentle], presets/preset[@name=Deep stereo], "
-                        "presets/preset[@name=Helicopter]"},
+                        "presets/preset[@name=Helicopter], presets/preset[@name=Eighths]"},
         MissingCase{{"XmlNamesMatchExactly"}, {"--xml", kXml, "--node", "presets/Preset"}, "no element presets/Preset"},
         MissingCase{
-            {"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[4]"}, "no element presets/preset[4]"},
+            {"XmlPositionMissing"}, {"--xml", kXml, "--node", "presets/preset[5]"}, "no element presets/preset[5]"},
         MissingCase{{"XmlAnotherRoot"}, {"--xml", kXml, "--node", "banks/preset"}, "no element banks/preset"}),
     CaseName());
 

@@ -67,4 +67,25 @@ TEST(Lv2BadControls, LeaveTheEffectOnWhenTheBypassIsNotANumber) {
     }
 }
 
+// The output is at most twice the input in magnitude (a full modulated share
+// plus a full dry one), so every input up to half the largest float gives a
+// finite output, on the kernel, while gliding, across a jump's cross-fade and
+// through the bypass fade.
+TEST(Lv2Extremes, InputsUpToHalfTheLargestFloatGiveFiniteOutput) {
+    const Lv2Module module;
+    constexpr float kHalfLargest = std::numeric_limits<float>::max() / 2;
+    Sound input = Constant(2, 48000, 8192, kHalfLargest);
+    for (std::size_t i = 1; i < input.samples.size(); i += 3) input.samples[i] = -kHalfLargest;
+    Lv2Instance instance(module, kPluginVariants[1], 48000, true);
+    for (const char* full : {"DryOut", "VolL", "VolR"}) instance.SetControl(full, 1.0f);
+    const std::vector<float> output =
+        instance.Process(input, std::vector<uint32_t>{512}, kSeparateBuffers, [](Lv2Instance& host, std::size_t n) {
+            if (n == 0) host.QueuePosition(1000, 1.0f);
+            if (n == 2048) host.SetControl("LFrec", 3.0f);
+            if (n == 4096) host.QueuePosition(123456, 1.0f);
+            if (n == 6144) host.SetControl("enabled", 0.0f);
+        });
+    EXPECT_TRUE(AllFinite(output));
+}
+
 }  // namespace

@@ -36,10 +36,14 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
     const Sound input = Noise(c.channels, c.sampleRate, kFrames, 0.9f);
     WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     const std::vector<ControlSetting> controls = c.preset ? ControlsOf(*c.preset, VariantFor(c.channels)) : std::vector<ControlSetting>{};
+    // The library leaves the link to its settings window; the host is given
+    // the values the link makes.
+    const std::vector<ControlSetting> heard =
+        c.preset ? ControlsOf(AsHeard(*c.preset), VariantFor(c.channels)) : std::vector<ControlSetting>{};
 
     std::vector<std::string> hostArguments{"process", folder / "in.wav", folder / "host.wav"};
     if (c.block) hostArguments.insert(hostArguments.end(), {"--block", std::to_string(*c.block)});
-    const std::vector<std::string> settings = HostSettingArguments(controls);
+    const std::vector<std::string> settings = HostSettingArguments(heard);
     hostArguments.insert(hostArguments.end(), settings.begin(), settings.end());
     std::vector<std::string> lv2Arguments{"-i", folder / "in.wav", "-o", folder / "lv2.wav"};
     const std::vector<std::string> ports = Lv2ApplyArguments(controls);
@@ -63,7 +67,8 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
 // 0.29 would become 0.28).
 constexpr StoredPreset kEverySetting{33, 70, 25, 370, 4750, 0, 1, 0, 0};
 constexpr StoredPreset kNoDryShare{50, 100, 100, 10, 10000, 1, 1, 1, 0};
-// LockCh is the settings window's; the sides stay apart in the audio.
+// With the channels linked, the right follows the left whatever its own
+// controls say.
 constexpr StoredPreset kLockedSidesApart{50, 80, 35, 900, 250, 0, 0, 0, 1};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ComparisonCase{{"StereoEverySetting"}, 2, 48000, kEverySetting, std::nullopt},
                     ComparisonCase{{"MonoNoDryShare"}, 1, 22050, kNoDryShare, std::nullopt},
                     ComparisonCase{{"StereoNoDryShare"}, 2, 96000, kNoDryShare, std::nullopt},
-                    ComparisonCase{{"StereoLockedSidesApart"}, 2, 44100, kLockedSidesApart, std::nullopt},
+                    ComparisonCase{{"StereoLinkedSidesApart"}, 2, 44100, kLockedSidesApart, std::nullopt},
                     ComparisonCase{{"StereoHostBlock1"}, 2, 44100, kEverySetting, 1},
                     ComparisonCase{{"MonoHostBlock3072"}, 1, 44100, kEverySetting, 3072},
                     ComparisonCase{{"StereoHostBlock8192"}, 2, 44100, kEverySetting, 8192}),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lv2/lv2_ports.h"
+#include "lv2/preset_file.h"
 #include "tests/host/host_runner.h"
 #include "tests/lv2/lv2_tools.h"
 
@@ -67,7 +68,8 @@ constexpr const char* kInputPort = "http://lv2plug.in/ns/lv2core#InputPort";
 constexpr const char* kOutputPort = "http://lv2plug.in/ns/lv2core#OutputPort";
 constexpr const char* kToggled = "http://lv2plug.in/ns/lv2core#toggled";
 constexpr const char* kLogarithmic = "http://lv2plug.in/ns/ext/port-props#logarithmic";
-constexpr const char* kNotOnGui = "http://lv2plug.in/ns/ext/port-props#notOnGUI";
+constexpr const char* kInteger = "http://lv2plug.in/ns/lv2core#integer";
+constexpr const char* kEnumeration = "http://lv2plug.in/ns/lv2core#enumeration";
 constexpr const char* kAtomPort = "http://lv2plug.in/ns/ext/atom#AtomPort";
 
 bool Has(const PortListing& port, const std::string& field, const std::string& value) {
@@ -90,8 +92,6 @@ struct ExpectedControl {
 };
 
 ExpectedControl ExpectedFor(const ParameterDescriptor& parameter) {
-    // The window's lock does nothing to the sound, so a host should not show it.
-    if (parameter.flagField == &EffectSettings::LockCh) return {0.0, 1.0, {kToggled, kNotOnGui}};
     if (parameter.form == StoredForm::Flag) return {0.0, 1.0, {kToggled}};
     if (parameter.realField == &EffectSettings::LFrec || parameter.realField == &EffectSettings::RFrec)
         return {0.1, 100.0, {kLogarithmic}};
@@ -106,7 +106,7 @@ std::vector<std::string> All(const PortListing& port, const std::string& field) 
     return values;
 }
 
-void ExpectControlPort(const PortListing& port, const ParameterDescriptor& parameter) {
+void ExpectControlPort(const PortListing& port, const PluginVariant& variant, const ParameterDescriptor& parameter) {
     const std::string key = SymbolOf(parameter);
     const ExpectedControl expected = ExpectedFor(parameter);
     const double value = parameter.form == StoredForm::Hundredths ? parameter.defaultStored / 100.0
@@ -114,7 +114,11 @@ void ExpectControlPort(const PortListing& port, const ParameterDescriptor& param
     EXPECT_TRUE(Has(port, "Type", kControlPort));
     EXPECT_TRUE(Has(port, "Type", kInputPort));
     EXPECT_EQ(Only(port, "Symbol"), key);
-    EXPECT_EQ(Only(port, "Name"), parameter.info->label);
+    EXPECT_EQ(Only(port, "Name"), ControlName(variant, parameter));
+    // A plug-in of one channel names no side.
+    if (variant.channels == 1) {
+        EXPECT_EQ(Only(port, "Name").find("eft"), std::string::npos);
+    }
     EXPECT_EQ(Only(port, "Default"), Listed(value));
     EXPECT_EQ(Only(port, "Minimum"), Listed(expected.minimum));
     EXPECT_EQ(Only(port, "Maximum"), Listed(expected.maximum));
@@ -152,6 +156,21 @@ void ExpectTimelinePort(const PortListing& port) {
     EXPECT_EQ(All(port, "Properties"), std::vector<std::string>{"http://lv2plug.in/ns/lv2core#connectionOptional"});
 }
 
+void ExpectProcessorPort(const PortListing& port, const PluginVariant& variant, const ProcessorControl& control) {
+    static const std::map<ProcessorControlKind, std::vector<std::string>> kProperties{
+        {ProcessorControlKind::Switch, {kToggled}},
+        {ProcessorControlKind::NoteValue, {kEnumeration, kInteger}},
+        {ProcessorControlKind::Degrees, {}}};
+    EXPECT_TRUE(Has(port, "Type", kControlPort));
+    EXPECT_TRUE(Has(port, "Type", kInputPort));
+    EXPECT_EQ(Only(port, "Symbol"), control.symbol);
+    EXPECT_EQ(Only(port, "Name"), ProcessorControlName(variant, control));
+    EXPECT_EQ(Only(port, "Default"), Listed(control.defaultValue));
+    EXPECT_EQ(Only(port, "Minimum"), Listed(control.minimum));
+    EXPECT_EQ(Only(port, "Maximum"), Listed(control.maximum));
+    EXPECT_EQ(All(port, "Properties"), kProperties.at(control.kind));
+}
+
 class Lv2Info : public testing::TestWithParam<PluginVariant> {};
 
 TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
@@ -163,7 +182,12 @@ TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     ASSERT_EQ(ports.size(), PortCount(variant));
     for (std::size_t i = 0; i < variant.controls.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "port " << i);
-        ExpectControlPort(ports[i], kParameterTable[variant.controls[i]]);
+        ExpectControlPort(ports[i], variant, kParameterTable[variant.controls[i]]);
+    }
+    for (uint32_t i = 0; i < variant.processorControls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "processor control " << i);
+        ExpectProcessorPort(ports[ProcessorPortIndex(variant, i)], variant,
+                            kProcessorControls[variant.processorControls[i]]);
     }
     for (uint32_t c = 0; c < variant.channels; ++c) {
         SCOPED_TRACE(testing::Message() << "channel " << c);
@@ -174,23 +198,25 @@ TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     ExpectTimelinePort(ports[TimelinePortIndex(variant)]);
 }
 
-// The mono plug-in has one channel: nothing of the second, nor the lock.
+// The mono plug-in has one channel: nothing of the second, nor the lock
+// or the phase between the two.
 TEST(Lv2Info, MonoHasOnlyTheControlsItUses) {
     const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {kPluginVariants[0].uri});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* unused : {"VolR", "RFrec", "InvertR", "LockCh"}) {
+    for (const char* unused : {"VolR", "RFrec", "InvertR", "LockCh", "NoteR", "Phase"}) {
         SCOPED_TRACE(unused);
         EXPECT_EQ(run.out.find(std::string("Symbol:      ") + unused), std::string::npos);
     }
     EXPECT_NE(run.out.find("Symbol:      VolL"), std::string::npos);
 }
 
-// The presets' section names, as examples/presets.ini lists them.
-std::vector<std::string> BundledPresetNames() {
+// The presets' names, as examples/presets.ini lists them; a plug-in of one
+// channel has those that mean the same in mono.
+std::vector<std::string> BundledPresetNames(const PluginVariant& variant) {
     std::ifstream file(TREMOLO_PRESETS_INI);
     std::vector<std::string> names;
-    for (std::string line; std::getline(file, line);)
-        if (!line.empty() && line.front() == '[') names.push_back(line.substr(1, line.find(']') - 1));
+    for (const NamedPreset& preset : ReadPresets(file))
+        if (variant.channels == 2 || MeansTheSameInMono(preset)) names.push_back(preset.name);
     return names;
 }
 
@@ -214,7 +240,7 @@ std::vector<std::string> PresetsListed(const std::string& listing) {
 TEST_P(Lv2Info, ListsTheBundledPresets) {
     const HostRun run = RunLv2Tool(TREMOLO_LV2INFO, {GetParam().uri});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> expected = BundledPresetNames();
+    std::vector<std::string> expected = BundledPresetNames(GetParam());
     ASSERT_FALSE(expected.empty());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(PresetsListed(run.out), expected);

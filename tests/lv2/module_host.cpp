@@ -48,6 +48,10 @@ Lv2Instance::Lv2Instance(const Lv2Module& module, const PluginVariant& variant, 
         controls_[port] = static_cast<float>(DefaultOf(kParameterTable[variant.controls[port]]));
         descriptor_->connect_port(handle_, port, &controls_[port]);
     }
+    for (uint32_t i = 0; i < variant.processorControls.size(); ++i) {
+        processorControls_[i] = static_cast<float>(kProcessorControls[variant.processorControls[i]].defaultValue);
+        descriptor_->connect_port(handle_, ProcessorPortIndex(variant, i), &processorControls_[i]);
+    }
     descriptor_->connect_port(handle_, EnabledPortIndex(variant), &enabled_);
     ClearSequence();
     if (withTimeline) descriptor_->connect_port(handle_, TimelinePortIndex(variant), sequence_.data());
@@ -65,7 +69,16 @@ void Lv2Instance::SetControl(std::string_view symbol, float value) {
             controls_[port] = value;
             return;
         }
+    for (uint32_t i = 0; i < variant_.processorControls.size(); ++i)
+        if (kProcessorControls[variant_.processorControls[i]].symbol == symbol) {
+            processorControls_[i] = value;
+            return;
+        }
     throw std::runtime_error("no control " + std::string(symbol));
+}
+
+void Lv2Instance::ConnectTimeline(const LV2_Atom_Sequence* sequence) {
+    descriptor_->connect_port(handle_, TimelinePortIndex(variant_), const_cast<LV2_Atom_Sequence*>(sequence));
 }
 
 void Lv2Instance::ClearSequence() {
@@ -75,6 +88,34 @@ void Lv2Instance::ClearSequence() {
 }
 
 void Lv2Instance::QueuePosition(int64_t frame, float speed, uint32_t offset) {
+    QueueObject(offset, [&](LV2_Atom_Forge& forge) {
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, frame);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__speed));
+        lv2_atom_forge_float(&forge, speed);
+    });
+}
+
+void Lv2Instance::QueuePosition(int64_t frame, float speed, const BarPosition& bars, uint32_t offset) {
+    QueueObject(offset, [&](LV2_Atom_Forge& forge) {
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, frame);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__speed));
+        lv2_atom_forge_float(&forge, speed);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__bar));
+        lv2_atom_forge_long(&forge, bars.bar);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__barBeat));
+        lv2_atom_forge_float(&forge, bars.barBeat);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float(&forge, bars.beatsPerBar);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__beatUnit));
+        lv2_atom_forge_int(&forge, bars.beatUnit);
+        lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float(&forge, bars.beatsPerMinute);
+    });
+}
+
+void Lv2Instance::QueueObject(uint32_t offset, const std::function<void(LV2_Atom_Forge&)>& properties) {
     auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(sequence_.data());
     LV2_Atom_Forge forge;
     LV2_URID_Map* map = static_cast<LV2_URID_Map*>(urids_.Feature()->data);
@@ -85,10 +126,7 @@ void Lv2Instance::QueuePosition(int64_t frame, float speed, uint32_t offset) {
     lv2_atom_forge_frame_time(&forge, offset);
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object(&forge, &object, 0, urids_.Map(LV2_TIME__Position));
-    lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__frame));
-    lv2_atom_forge_long(&forge, frame);
-    lv2_atom_forge_key(&forge, urids_.Map(LV2_TIME__speed));
-    lv2_atom_forge_float(&forge, speed);
+    properties(forge);
     lv2_atom_forge_pop(&forge, &object);
     sequence->atom.size += static_cast<uint32_t>(forge.offset);
 }

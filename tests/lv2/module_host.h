@@ -5,6 +5,7 @@
 #pragma once
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
@@ -65,10 +66,23 @@ public:
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
 
-    // A parameter key or "enabled".
+    // A parameter key, a processor control's symbol or "enabled".
     void SetControl(std::string_view symbol, float value);
     // A time:Position for the next run, `offset` frames into it.
     void QueuePosition(int64_t frame, float speed, uint32_t offset = 0);
+    // One with the host's tempo and bar position too.
+    struct BarPosition {
+        int64_t bar;
+        float barBeat;
+        float beatsPerMinute;
+        float beatsPerBar = 4;
+        int32_t beatUnit = 4;
+    };
+    void QueuePosition(int64_t frame, float speed, const BarPosition& bars, uint32_t offset = 0);
+    // The timeline port on a sequence of the test's own, which stays
+    // connected for every later run.
+    void ConnectTimeline(const LV2_Atom_Sequence* sequence);
+    LV2_URID Urid(const char* uri) { return urids_.Map(uri); }
 
     // Called before each run with the frame it starts at.
     using RunHook = std::function<void(Lv2Instance&, std::size_t frame)>;
@@ -82,11 +96,13 @@ public:
 private:
     void ConnectAudio(std::array<std::vector<float>, 4>& buffers, const BufferLayout& layout, std::size_t done);
     void ClearSequence();
+    void QueueObject(uint32_t offset, const std::function<void(LV2_Atom_Forge&)>& properties);
 
     const LV2_Descriptor* descriptor_;
     const PluginVariant& variant_;
     LV2_Handle handle_;
     std::array<float, kMaxControlPorts> controls_{};
+    std::array<float, kProcessorControlCount> processorControls_{};
     float enabled_ = 1.0f;
     UridMap urids_;
     alignas(8) std::array<uint8_t, 4096> sequence_{};

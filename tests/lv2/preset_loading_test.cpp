@@ -1,6 +1,7 @@
 // The bundled presets as a host's preset menu loads them, through lilv: each
 // gives the audio that tremolo-host gives with the same section of
-// examples/presets.ini.
+// examples/presets.ini (a tempo-synced one, without a tempo from the host,
+// at its free rates).
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -95,7 +96,7 @@ TEST(Lv2Presets, SoundAsTheReferenceHostWithTheSamePreset) {
         WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
         for (const LoadedPreset& preset : presets) {
             SCOPED_TRACE(testing::Message() << variant.uri << ", " << preset.label);
-            EXPECT_EQ(preset.ports.size(), variant.controls.size());
+            EXPECT_EQ(preset.ports.size(), variant.controls.size() + variant.processorControls.size());
             const HostRun host = RunHost({"process", folder / "in.wav", folder / "host.wav", "--preset",
                                           TREMOLO_PRESETS_INI, "--section", preset.label});
             ASSERT_EQ(host.exitCode, 0) << host.err;

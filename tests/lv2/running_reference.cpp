@@ -5,8 +5,16 @@
 
 #include "tests/lv2/preset_controls.h"
 
+StoredPreset AsHeard(StoredPreset preset) {
+    if (preset.lockCh != 0) {
+        preset.volR = preset.volL;
+        preset.rFrec = preset.lFrec;
+    }
+    return preset;
+}
+
 std::vector<float> RunningTremolo(const Sound& input, const StoredPreset& preset, uint32_t firstPosition) {
-    const std::array<ChannelSettings, 2> channels = ChannelsOf(preset);
+    const std::array<ChannelSettings, 2> channels = ChannelsOf(AsHeard(preset));
     const auto width = static_cast<std::size_t>(input.channels);
     std::vector<float> output(input.samples.size());
     for (std::size_t i = 0; i < output.size(); ++i)

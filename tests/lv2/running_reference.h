@@ -9,7 +9,11 @@
 #include "tests/host/expected_output.h"
 #include "tests/lv2/module_host.h"
 
-// Frame i of the input at position firstPosition + i.
+// The preset as the plug-ins sound it: with the channels linked, the right
+// takes the left's volume and rate.
+StoredPreset AsHeard(StoredPreset preset);
+
+// Frame i of the input at position firstPosition + i, the preset as heard.
 std::vector<float> RunningTremolo(const Sound& input, const StoredPreset& preset, uint32_t firstPosition = 0);
 
 // The preset's values on the variant's control ports.

@@ -18,8 +18,8 @@ std::vector<float> Slice(const std::vector<float>& samples, std::size_t firstFra
 }
 
 // A render that starts at the range; another that plays elsewhere first,
-// moves a control and back, then jumps to the range: the same samples, the
-// kernel's at the timeline's frames.
+// moves a control and back, stops, then starts at the range: the same
+// samples, the kernel's at the timeline's frames.
 TEST(Lv2Timeline, TheSameRangeRendersTheSame) {
     const Lv2Module module;
     constexpr std::size_t kRange = 6000;
@@ -41,6 +41,7 @@ TEST(Lv2Timeline, TheSameRangeRendersTheSame) {
                              if (frame == 0) host.QueuePosition(99, 1.0f);
                              if (frame == 1000) host.SetControl("LFrec", 20.0f);
                              if (frame == 3000) host.SetControl("LFrec", 3.7f);
+                             if (frame == 5000) host.QueuePosition(99 + 5000, 0.0f);
                              if (frame == kRange) host.QueuePosition(kRangeStart, 1.0f);
                          });
 
@@ -56,11 +57,13 @@ struct PositionCase {
     bool jumps;          // to frame 777000 at the offset
 };
 
-// The jump happens at the event's frame within the run; a transport that
-// stands leaves the oscillator running on by itself.
+// The jump happens at the event's frame within the run, cross-fading over
+// 5 ms from the oscillator before it; a transport that stands leaves the
+// oscillator running on by itself.
 TEST(Lv2Timeline, JumpsAtTheEventWhileRolling) {
     const Lv2Module module;
     const Sound input = Noise(2, kRate, 2048, 0.9f);
+    constexpr std::size_t kFade = kRate / 200;
     const PositionCase cases[] = {{"at the run's start", 0, 1.0f, true},
                                   {"inside the run", 100, 1.0f, true},
                                   {"transport standing", 100, 0.0f, false}};
@@ -76,9 +79,14 @@ TEST(Lv2Timeline, JumpsAtTheEventWhileRolling) {
         const std::size_t jumpAt = 512 + c.offset;
         const std::vector<float> before = RunningTremolo(input, kSettings);
         const std::vector<float> after = RunningTremolo(input, kSettings, static_cast<uint32_t>(777000 - jumpAt));
-        const std::vector<float>& tail = c.jumps ? after : before;
-        EXPECT_TRUE(SameSamples(Slice(output, 0, jumpAt), Slice(before, 0, jumpAt)));
-        EXPECT_TRUE(SameSamples(Slice(output, jumpAt, 2048 - jumpAt), Slice(tail, jumpAt, 2048 - jumpAt)));
+        EXPECT_TRUE(SameSamples(Slice(output, 0, jumpAt + 1), Slice(before, 0, jumpAt + 1)));
+        if (c.jumps) {
+            EXPECT_NE(output[2 * (jumpAt + 1)], before[2 * (jumpAt + 1)]);
+            EXPECT_TRUE(SameSamples(Slice(output, jumpAt + kFade, 2048 - jumpAt - kFade),
+                                    Slice(after, jumpAt + kFade, 2048 - jumpAt - kFade)));
+        } else {
+            EXPECT_TRUE(SameSamples(output, before));
+        }
     }
 }
 
