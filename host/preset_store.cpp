@@ -36,7 +36,7 @@ void RequireSection(const IniPreset& preset) {
 
 EffectRecord Load(const PluginEntryPoints& plugin, const IniPreset& preset) {
     RequireSection(preset);
-    const std::u16string file = Utf16FromUtf8(preset.file);
+    const std::u16string file = Utf16FileName(preset.file);
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(file.c_str(), preset.section.c_str(), nullptr, &record);
     return AdoptRecord(plugin, result, record, "from ", preset.file);
@@ -90,7 +90,7 @@ void RequireIniOrNothing(const std::string& path) {
 
 void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettings& record) {
     RequireIniOrNothing(preset.file);
-    const std::u16string file = Utf16FromUtf8(preset.file);
+    const std::u16string file = Utf16FileName(preset.file);
     if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) != 1)
         throw HostError("cannot write the preset to " + preset.file);
 }

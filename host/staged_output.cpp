@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "host/file_identity.h"
 #include "host/host_error.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,8 @@ extern "C" void RemoveStagedAndDie(int signal) {
 }  // namespace
 
 void RefuseSameFile(const std::string& input, const std::string& output) {
-    std::error_code error;
-    if (fs::equivalent(input, output, error)) throw HostError(output + " is the input file; choose another output");
+    if (NameOneFile(IdentityOf(input), IdentityOf(output)))
+        throw HostError(output + " is the input file; choose another output");
 }
 
 StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath) {
