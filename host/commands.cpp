@@ -115,8 +115,9 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
 
 std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
                      const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames, meters.input.Rms(),
-                        meters.output.Rms(), meters.input.windowFrames(), Gains(stored, input.channels())};
+    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames,
+                        meters.input.Points(), meters.output.Points(), meters.input.windowFrames(),
+                        Gains(stored, input.channels())};
     return EnvelopePlotPng(data);
 }
 

@@ -184,4 +184,29 @@ TEST(HostPlotNames, ReachTheFilesTheyName) {
     EXPECT_EQ(cairo_surface_status(ReadPng(folder / picture).get()), CAIRO_STATUS_SUCCESS);
 }
 
+// A file of many short windows (at 1 Hz each frame is one): the picture's
+// data stays within what its width needs, so a file of 4 million frames
+// takes no more memory than one of a thousand, and still shows both curves.
+// Before, every window was kept, twice over.
+TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
+    const ScratchFolder folder;
+    const HostRun shorter = [&] {
+        WriteSound(folder / "short.wav", Noise(1, 1, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        return RunHost({"process", folder / "short.wav", folder / "short-out.wav", "--plot", folder / "short.png"});
+    }();
+    WriteSound(folder / "long.wav", Noise(1, 1, 4 << 20, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    const HostRun longer =
+        RunHost({"process", folder / "long.wav", folder / "long-out.wav", "--plot", folder / "long.png"});
+
+    ASSERT_TRUE(SucceededQuietly(shorter));
+    ASSERT_TRUE(SucceededQuietly(longer));
+    constexpr long kAllowedGrowthKib = 16 << 10;  // what 2 million windows' doubles take, for any one copy
+    EXPECT_LT(longer.peakKib - shorter.peakKib, kAllowedGrowthKib) << shorter.peakKib << " KiB, then " << longer.peakKib;
+    const Picture picture = ReadPng(folder / "long.png");
+    ASSERT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
+    for (const uint32_t colour : {kInput, kOutput})
+        EXPECT_GT(CountColour(picture.get(), colour, 0, cairo_image_surface_get_height(picture.get())), 100)
+            << std::hex << colour;
+}
+
 }  // namespace
