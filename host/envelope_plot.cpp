@@ -212,8 +212,13 @@ struct FontCachesReleased {
     }
 };
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+// Called from within cairo and libpng, which no exception may cross.
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) noexcept {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (...) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -245,8 +250,9 @@ std::string EnvelopePlotPng(const PlotData& data) {
         DrawGain(cr, frame, data.gains[c]);
     }
     std::string png;
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png) != CAIRO_STATUS_SUCCESS)
-        throw HostError(std::string("cannot draw the plot: ") + cairo_status_to_string(cairo_status(cr)));
+    cairo_status_t status = cairo_status(cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw HostError(std::string("cannot draw the plot: ") + cairo_status_to_string(status));
     return png;
 }

@@ -184,24 +184,23 @@ TEST(HostPlotNames, ReachTheFilesTheyName) {
     EXPECT_EQ(cairo_surface_status(ReadPng(folder / picture).get()), CAIRO_STATUS_SUCCESS);
 }
 
-// A file of many short windows (at 1 Hz each frame is one): the picture's
-// data stays within what its width needs, so a file of 4 million frames
-// takes no more memory than one of a thousand, and still shows both curves.
-// Before, every window was kept, twice over.
+// Files of many short windows (at 1 Hz each frame is one): the picture's
+// data stays within what its width needs, so a file eight times as long
+// as one that already fills the picture takes no more memory, and still
+// shows both curves. Before, every window was kept, twice over.
 TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
     const ScratchFolder folder;
-    const HostRun shorter = [&] {
-        WriteSound(folder / "short.wav", Noise(1, 1, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
-        return RunHost({"process", folder / "short.wav", folder / "short-out.wav", "--plot", folder / "short.png"});
-    }();
-    WriteSound(folder / "long.wav", Noise(1, 1, 4 << 20, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
-    const HostRun longer =
-        RunHost({"process", folder / "long.wav", folder / "long-out.wav", "--plot", folder / "long.png"});
+    const auto peak = [&](const std::string& name, sf_count_t frames) {
+        WriteSound(folder / (name + ".wav"), Noise(1, 1, frames, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        const HostRun run =
+            RunHost({"process", folder / (name + ".wav"), folder / "out.wav", "--plot", folder / (name + ".png")});
+        EXPECT_TRUE(SucceededQuietly(run)) << name;
+        return run.peakKib;
+    };
+    const long shorter = peak("short", 1 << 18), longer = peak("long", 1 << 21);
 
-    ASSERT_TRUE(SucceededQuietly(shorter));
-    ASSERT_TRUE(SucceededQuietly(longer));
-    constexpr long kAllowedGrowthKib = 16 << 10;  // what 2 million windows' doubles take, for any one copy
-    EXPECT_LT(longer.peakKib - shorter.peakKib, kAllowedGrowthKib) << shorter.peakKib << " KiB, then " << longer.peakKib;
+    constexpr long kAllowedGrowthKib = 8 << 10;  // what a million windows' doubles take
+    EXPECT_LT(longer - shorter, kAllowedGrowthKib) << shorter << " KiB, then " << longer << " KiB";
     const Picture picture = ReadPng(folder / "long.png");
     ASSERT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
     for (const uint32_t colour : {kInput, kOutput})
