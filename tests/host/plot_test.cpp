@@ -96,17 +96,6 @@ struct PictureOverCase : NamedCase {
     void (*prepare)(const ScratchFolder&);
 };
 
-// Names of the entries made, removed or changed, rather than their bytes.
-std::set<std::string> ChangedEntries(const std::map<std::string, std::string>& before,
-                                     const std::map<std::string, std::string>& after) {
-    std::set<std::string> changed;
-    for (const auto& [name, bytes] : before)
-        if (!after.contains(name) || after.at(name) != bytes) changed.insert(name);
-    for (const auto& [name, bytes] : after)
-        if (!before.contains(name)) changed.insert(name);
-    return changed;
-}
-
 void NothingMore(const ScratchFolder&) {}
 void EarlierOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", "an earlier run"); }
 void EmptyOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", ""); }
@@ -143,7 +132,7 @@ TEST(HostPlotOverRunFile, IsRefusedBeforeAnyWorkAndKeepsEveryFile) {
             "/bin/sh", {"-c", "cd '" + folder.path().string() + "' && exec '" TREMOLO_HOST_PATH "' " + c.command});
 
         EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, "choose another name for the picture"));
-        EXPECT_EQ(ChangedEntries(before, folder.Contents()), std::set<std::string>{});
+        EXPECT_EQ(Changed(before, folder.Contents()), std::set<std::string>{});
     }
 }
 
