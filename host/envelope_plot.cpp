@@ -81,6 +81,7 @@ constexpr int kChannelHeight = 260;
 constexpr int kTitleHeight = 40;
 constexpr double kLeft = 70, kRight = 20, kTop = 20, kBottom = 40;
 constexpr double kFloorDb = -60, kCeilingDb = 12, kDbStep = 12;
+static_assert(kMaxEnvelopePoints / 2 >= 2 * (kWidth - kLeft - kRight), "two points a pixel column, once merged");
 
 struct Rgb {
     double r, g, b;
