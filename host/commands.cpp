@@ -159,9 +159,12 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
     }
     const auto window =
         std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
-    Meters meters{{static_cast<std::size_t>(input.channels()), window},
-                  {static_cast<std::size_t>(input.channels()), window}};
-    if (!options.plotPath.empty()) loop.Measure(meters.input, meters.output);
+    std::optional<Meters> meters;  // a meter takes the memory of its picture at once
+    if (!options.plotPath.empty()) {
+        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
+                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
+        loop.Measure(meters->input, meters->output);
+    }
     const PluginLibrary plugin(PluginPath(options));
     EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
     std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
@@ -172,7 +175,7 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         loop.Run(&effect, progress);
     }
     CheckComplete(options, input, loop.FramesRead());
-    return stored ? DrawPlot(options, input, meters, loop.FramesRead(), *stored) : std::string();
+    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
