@@ -8,13 +8,17 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "host/audio_file.h"
 #include "host/effect_record.h"
 #include "host/effect_stream.h"
 #include "host/envelope_plot.h"
+#include "host/file_identity.h"
 #include "host/host_error.h"
 #include "host/host_messages.h"
+#include "host/picture_file.h"
 #include "host/plugin_library.h"
 #include "host/preset_store.h"
 #include "host/progress_bar.h"
@@ -93,7 +97,7 @@ int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, 
 }
 
 std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    std::string title = options.input == "-" ? "standard input" : options.input;
+    std::string title = options.input == "-" ? "standard input" : ShownUtf8(options.input);
     for (std::size_t i = 0; i < stored.size(); ++i)
         title += (i == 0 ? ": " : ", ") + std::string(Parameters()[i].key) + " " +
                  ReadableValueText(Parameters()[i], stored[i]);
@@ -113,25 +117,36 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
 
 std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
                      const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames, meters.input.Rms(),
-                        meters.output.Rms(), meters.input.windowFrames(), Gains(stored, input.channels())};
+    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames,
+                        meters.input.Points(), meters.output.Points(), meters.input.windowFrames(),
+                        Gains(stored, input.channels())};
     return EnvelopePlotPng(data);
 }
 
-// A picture that cannot be written fails the run before any work rather
-// than after the output is in place.
-void RequirePlotWritable(const Options& options) {
-    if (options.plotPath.empty()) return;
-    FileReplacement picture(options.plotPath);
-    if (!picture.Begin()) throw HostError(picture.error());
+// The picture never takes the place of a file that the run reads or writes.
+void RefusePictureOverRunFiles(const Options& options) {
+    const std::optional<FileIdentity> picture = IdentityOf(options.plotPath);
+    const auto storeFile = [](const PresetStore& store) {
+        return std::visit([](const auto& preset) { return preset.file; }, store);
+    };
+    const std::pair<const char*, std::optional<FileIdentity>> runFiles[] = {
+        {"the input file", options.input == "-" ? IdentityOf(STDIN_FILENO) : IdentityOf(options.input)},
+        {"the output file", options.output == "-" ? IdentityOf(STDOUT_FILENO) : IdentityOf(options.output)},
+        {"the preset file", options.preset ? IdentityOf(storeFile(*options.preset)) : std::nullopt},
+    };
+    for (const auto& [role, file] : runFiles)
+        if (NameOneFile(picture, file))
+            throw HostError(options.plotPath + " is " + role + "; choose another name for the picture");
 }
 
-// Written once the output is in place, so that a run that fails leaves no
-// picture of it.
-void WritePlot(const Options& options, const std::string& png) {
-    if (options.plotPath.empty()) return;
-    FileReplacement picture(options.plotPath);
-    ReplaceOrThrow(picture, png);
+std::optional<PictureFile> OpenPicture(const Options& options) {
+    if (options.plotPath.empty()) return std::nullopt;
+    RefusePictureOverRunFiles(options);
+    return std::optional<PictureFile>(std::in_place, options.plotPath);
+}
+
+void WritePicture(std::optional<PictureFile>& picture, const std::string& png) {
+    if (picture) picture->Write(png);
 }
 
 // The whole input through the effect, or without it for a dry run; the
@@ -146,9 +161,12 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
     }
     const auto window =
         std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
-    Meters meters{{static_cast<std::size_t>(input.channels()), window},
-                  {static_cast<std::size_t>(input.channels()), window}};
-    if (!options.plotPath.empty()) loop.Measure(meters.input, meters.output);
+    std::optional<Meters> meters;  // a meter takes the memory of its picture at once
+    if (!options.plotPath.empty()) {
+        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
+                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
+        loop.Measure(meters->input, meters->output);
+    }
     const PluginLibrary plugin(PluginPath(options));
     EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
     if (options.beatsPerMinute)
@@ -162,21 +180,22 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         loop.Run(&effect, progress);
     }
     CheckComplete(options, input, loop.FramesRead());
-    return stored ? DrawPlot(options, input, meters, loop.FramesRead(), *stored) : std::string();
+    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
 
-void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format) {
+void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format,
+                           std::optional<PictureFile>& picture) {
     const FileType* type = FileTypeOfFormat(format.format);
     if (IsPipe(STDOUT_FILENO) && (type == nullptr || !type->streams))
         throw HostError("cannot write " + std::string(type != nullptr ? type->name : "this file type") +
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
     SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
-    const std::string picture = RunThrough(options, input, output);
+    const std::string png = RunThrough(options, input, output);
     output.Close();
-    WritePlot(options, picture);
+    WritePicture(picture, png);
 }
 
 void ProcessFile(const Options& options) {
@@ -187,19 +206,19 @@ void ProcessFile(const Options& options) {
     if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
-    RequirePlotWritable(options);
+    if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
-    if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat);
-    if (options.input != "-") RefuseSameFile(options.input, options.output);
-    std::string picture;
+    std::optional<PictureFile> picture = OpenPicture(options);
+    if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat, picture);
+    std::string png;
     {
         StagedOutput staged(options.output);
         SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
-        picture = RunThrough(options, input, output);
+        png = RunThrough(options, input, output);
         output.Close();
         staged.Commit();
     }
-    WritePlot(options, picture);
+    WritePicture(picture, png);
 }
 
 // --set edits what is stored under the name; a new preset, or one saved

@@ -10,31 +10,63 @@
 
 #include "host/host_error.h"
 
-EnvelopeMeter::EnvelopeMeter(std::size_t channels, std::size_t windowFrames)
-    : windowFrames_(windowFrames), sums_(channels) {}
+static_assert(kMaxEnvelopePoints % 2 == 0, "points merge in pairs");
 
-void EnvelopeMeter::Add(const float* const* channels, std::size_t frames) {
+EnvelopeMeter::EnvelopeMeter(std::size_t channels, std::size_t windowFrames)
+    : windowFrames_(windowFrames), sums_(channels, 0.0),
+      curves_{std::vector<std::vector<EnvelopePoint>>(channels, std::vector<EnvelopePoint>(kMaxEnvelopePoints))} {}
+
+void EnvelopeMeter::Add(const float* const* channels, std::size_t frames) noexcept {
     for (std::size_t done = 0; done < frames;) {
-        if (sums_.front().empty() || framesInLast_ == windowFrames_) {
-            for (auto& sums : sums_) sums.push_back(0.0);
-            framesInLast_ = 0;
-        }
-        const std::size_t take = std::min(frames - done, windowFrames_ - framesInLast_);
+        const std::size_t take = std::min(frames - done, windowFrames_ - framesInWindow_);
         for (std::size_t c = 0; c < sums_.size(); ++c)
-            for (std::size_t i = done; i < done + take; ++i) sums_[c].back() += double(channels[c][i]) * channels[c][i];
-        framesInLast_ += take;
+            for (std::size_t i = done; i < done + take; ++i) sums_[c] += double(channels[c][i]) * channels[c][i];
+        framesInWindow_ += take;
         done += take;
+        if (framesInWindow_ < windowFrames_) continue;
+        curves_.Take(sums_, framesInWindow_);
+        std::fill(sums_.begin(), sums_.end(), 0.0);
+        framesInWindow_ = 0;
     }
 }
 
-std::vector<std::vector<double>> EnvelopeMeter::Rms() const {
-    std::vector<std::vector<double>> rms(sums_.size());
-    for (std::size_t c = 0; c < sums_.size(); ++c)
-        for (std::size_t w = 0; w < sums_[c].size(); ++w) {
-            const bool last = w + 1 == sums_[c].size();
-            rms[c].push_back(std::sqrt(sums_[c][w] / double(last ? framesInLast_ : windowFrames_)));
+Envelope EnvelopeMeter::Points() const {
+    Curves curves = curves_;
+    if (framesInWindow_ > 0) curves.Take(sums_, framesInWindow_);
+    Envelope envelope{{}, curves.windowsPerPoint, curves.windowsInLast};
+    for (const auto& points : curves.channels)
+        envelope.channels.emplace_back(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(curves.used));
+    return envelope;
+}
+
+void EnvelopeMeter::Curves::Take(const std::vector<double>& sums, std::size_t frames) noexcept {
+    const bool lastIsFull = used == 0 || windowsInLast == windowsPerPoint;
+    if (lastIsFull && used == kMaxEnvelopePoints) MergePairs();
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        const double rms = std::sqrt(sums[c] / double(frames));
+        if (lastIsFull) {
+            channels[c][used] = {rms, rms, rms, rms};
+            continue;
         }
-    return rms;
+        EnvelopePoint& point = channels[c][used - 1];
+        point = {point.first, rms, std::min(point.low, rms), std::max(point.high, rms)};
+    }
+    if (lastIsFull) {
+        ++used;
+        windowsInLast = 0;
+    }
+    ++windowsInLast;
+}
+
+void EnvelopeMeter::Curves::MergePairs() noexcept {
+    for (auto& points : channels)
+        for (std::size_t i = 0; i < used / 2; ++i) {
+            const EnvelopePoint &a = points[2 * i], &b = points[2 * i + 1];
+            points[i] = {a.first, b.last, std::min(a.low, b.low), std::max(a.high, b.high)};
+        }
+    used /= 2;
+    windowsPerPoint *= 2;
+    windowsInLast = windowsPerPoint;
 }
 
 double OscillatorGain::GainAt(double seconds) const {
@@ -49,6 +81,7 @@ constexpr int kChannelHeight = 260;
 constexpr int kTitleHeight = 40;
 constexpr double kLeft = 70, kRight = 20, kTop = 20, kBottom = 40;
 constexpr double kFloorDb = -60, kCeilingDb = 12, kDbStep = 12;
+static_assert(kMaxEnvelopePoints / 2 >= 2 * (kWidth - kLeft - kRight), "two points a pixel column, once merged");
 
 struct Rgb {
     double r, g, b;
@@ -113,13 +146,31 @@ void DrawAxes(cairo_t* cr, const Frame& f, const std::string& label) {
     cairo_restore(cr);
 }
 
-void DrawEnvelope(cairo_t* cr, const Frame& f, const std::vector<double>& rms, double windowSeconds, Rgb colour) {
+// A point of one window at the window's middle, as a line through every
+// window's RMS is drawn; one of merged windows from its first window's
+// middle to its last's, through its lowest and highest RMS between them,
+// which is what such a line shows within a pixel column.
+void DrawEnvelope(cairo_t* cr, const Frame& f, const Envelope& envelope, std::size_t channel, double windowSeconds,
+                  Rgb colour) {
     cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
     cairo_set_line_width(cr, 1.5);
-    for (std::size_t w = 0; w < rms.size(); ++w) {
-        const double x = f.X((double(w) + 0.5) * windowSeconds), y = f.Y(Db(rms[w]));
-        if (w == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+    const std::vector<EnvelopePoint>& points = envelope.channels[channel];
+    bool started = false;
+    const auto to = [&](double window, double rms) {
+        const double x = f.X((window + 0.5) * windowSeconds), y = f.Y(Db(rms));
+        if (started) cairo_line_to(cr, x, y);
+        else cairo_move_to(cr, x, y);
+        started = true;
+    };
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const double first = double(p * envelope.windowsPerPoint);
+        to(first, points[p].first);
+        const std::size_t windows = p + 1 == points.size() ? envelope.windowsInLast : envelope.windowsPerPoint;
+        if (windows == 1) continue;
+        const double last = first + double(windows - 1), middle = (first + last) / 2;
+        to(middle, points[p].low);
+        to(middle, points[p].high);
+        to(last, points[p].last);
     }
     cairo_stroke(cr);
 }
@@ -162,8 +213,13 @@ struct FontCachesReleased {
     }
 };
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+// Called from within cairo and libpng, which no exception may cross.
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) noexcept {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (...) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -171,7 +227,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 
 std::string EnvelopePlotPng(const PlotData& data) {
     const FontCachesReleased released;  // after the surface and the context are gone
-    const std::size_t channels = data.inputRms.size();
+    const std::size_t channels = data.input.channels.size();
     const int height = kTitleHeight + kChannelHeight * static_cast<int>(channels);
     const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height), cairo_surface_destroy);
     const Context context(cairo_create(surface.get()), cairo_destroy);
@@ -190,13 +246,14 @@ std::string EnvelopePlotPng(const PlotData& data) {
         const Frame frame{kLeft, kTitleHeight + kChannelHeight * double(c) + kTop, kWidth - kLeft - kRight,
                           kChannelHeight - kTop - kBottom, seconds};
         DrawAxes(cr, frame, channels == 1 ? "mono" : names[c]);
-        DrawEnvelope(cr, frame, data.inputRms[c], windowSeconds, kInputColour);
-        DrawEnvelope(cr, frame, data.outputRms[c], windowSeconds, kOutputColour);
+        DrawEnvelope(cr, frame, data.input, c, windowSeconds, kInputColour);
+        DrawEnvelope(cr, frame, data.output, c, windowSeconds, kOutputColour);
         DrawGain(cr, frame, data.gains[c]);
     }
     std::string png;
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png) != CAIRO_STATUS_SUCCESS)
-        throw HostError(std::string("cannot draw the plot: ") + cairo_status_to_string(cairo_status(cr)));
+    cairo_status_t status = cairo_status(cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw HostError(std::string("cannot draw the plot: ") + cairo_status_to_string(status));
     return png;
 }

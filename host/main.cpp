@@ -1,6 +1,7 @@
 // tremolo-host: loads the plug-in library and drives it through its exports.
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         Report(error.what());
         return kBadCommandLine;
+    } catch (const std::bad_alloc&) {
+        Report("out of memory");
+        return kRunFailed;
     } catch (const std::exception& error) {
         Report(error.what());
         return kRunFailed;

@@ -48,7 +48,7 @@ void RequireSection(const IniPreset& preset) {
 
 EffectRecord Load(const PluginEntryPoints& plugin, const IniPreset& preset) {
     RequireSection(preset);
-    const std::u16string file = Utf16FromUtf8(preset.file);
+    const std::u16string file = Utf16FileName(preset.file);
     EffectSettings* record = nullptr;
     const int32_t result = plugin.Initialize(file.c_str(), preset.section.c_str(), nullptr, &record);
     return AdoptRecord(plugin, result, record, "from ", preset.file);
@@ -119,7 +119,7 @@ std::string WhyIniSaveFailed(int error, const std::u16string& section) {
 
 void Save(const PluginEntryPoints& plugin, const IniPreset& preset, EffectSettings& record) {
     RequireIniOrNothing(preset.file);
-    const std::u16string file = Utf16FromUtf8(preset.file);
+    const std::u16string file = Utf16FileName(preset.file);
     errno = 0;
     if (plugin.SavePreset(file.c_str(), preset.section.c_str(), nullptr, &record) == 1) return;
     const int error = errno;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 
+#include "host/file_identity.h"
 #include "host/host_error.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +27,8 @@ extern "C" void RemoveStagedAndDie(int signal) {
 }  // namespace
 
 void RefuseSameFile(const std::string& input, const std::string& output) {
-    std::error_code error;
-    if (fs::equivalent(input, output, error)) throw HostError(output + " is the input file; choose another output");
+    if (NameOneFile(IdentityOf(input), IdentityOf(output)))
+        throw HostError(output + " is the input file; choose another output");
 }
 
 // The handler's signals waiting while files are made or renamed whose names

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEscapedBytes = 0xDC00;  // in a file name, plus a byte that is no UTF-8
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -102,6 +103,18 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     while (!text.empty()) AppendUtf16(out, DecodeOne(text).value_or(kReplacement));
     return out;
 }
+
+std::u16string Utf16FileName(std::string_view name) {
+    std::u16string out;
+    while (!name.empty()) {
+        const auto lead = static_cast<uint8_t>(name.front());
+        const std::optional<char32_t> c = DecodeOne(name);
+        AppendUtf16(out, c ? *c : kEscapedBytes + lead);
+    }
+    return out;
+}
+
+std::string ShownUtf8(std::string_view text) { return Utf8FromUtf16(Utf16FromUtf8(text)); }
 
 std::optional<std::size_t> FirstFaultyUtf8(std::string_view text) {
     for (std::string_view rest = text; !rest.empty();) {

@@ -197,6 +197,12 @@ typedef uint32_t(TREMOLO_CDECL* ProcessStreamFn)(StreamBuffer* buffer, EffectSet
  * delivered up to and including them. */
 typedef int32_t(TREMOLO_CDECL* CloseStreamFn)(EffectSettings* record);
 
+/* The INI file names of Initialize, LoadPreset and SavePreset: on Windows
+ * as the system's wide-character file functions take them; elsewhere a
+ * path's bytes, read as UTF-8 and given as UTF-16, where each byte that
+ * starts no valid UTF-8 sequence is the unpaired surrogate U+DC00 + byte
+ * (U+DC80 to U+DCFF), so that a name that is no UTF-8 reaches its file. */
+
 /* [any-thread] A new record from the preset in an INI file section
  * (fileName, section) or under a registry key (rootKey, section as the subkey
  * path; rootKey stays open and the host's). Missing values take defaults;

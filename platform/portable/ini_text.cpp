@@ -219,6 +219,26 @@ bool HasUnpairedSurrogate(std::u16string_view text) {
     return false;
 }
 
+// In a file name, U+DC80 to U+DCFF unpaired stand for the bytes 0x80 to 0xFF
+// that start no UTF-8 sequence.
+bool IsEscapedByte(char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+
+std::string EncodeUtf8(std::u16string_view text, bool bytesAsSurrogates) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            AppendUtf8(bytes, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00));
+        } else if (bytesAsSurrogates && IsEscapedByte(c)) {
+            bytes += static_cast<char>(c - 0xDC00);
+        } else {
+            AppendUtf8(bytes, (IsHighSurrogate(c) || IsLowSurrogate(c)) ? kReplacement : c);
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 IniText DecodeIniFile(std::string_view bytes) {
@@ -230,19 +250,9 @@ IniText DecodeIniFile(std::string_view bytes) {
     return {DecodeAnsi(bytes), IniEncoding::Ansi};
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(bytes, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00));
-        } else {
-            AppendUtf8(bytes, (IsHighSurrogate(c) || IsLowSurrogate(c)) ? kReplacement : c);
-        }
-    }
-    return bytes;
-}
+std::string Utf16ToUtf8(std::u16string_view text) { return EncodeUtf8(text, false); }
+
+std::string FileNameBytes(std::u16string_view name) { return EncodeUtf8(name, true); }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) { return DecodeUtf8(bytes); }
 

@@ -96,7 +96,7 @@ ExistingFile ReadExisting(const std::string& path) {
 }
 
 IniDocument LoadDocument(const char16_t* fileName) {
-    const ExistingFile file = ReadExisting(Utf16ToUtf8(TextOrEmpty(fileName)));
+    const ExistingFile file = ReadExisting(FileNameBytes(TextOrEmpty(fileName)));
     if (file.state != FileState::Read) return IniDocument();
     return IniDocument(DecodeIniFile(file.bytes).text);
 }
@@ -173,7 +173,7 @@ struct ProfileWriter::Impl {
 };
 
 ProfileWriter::ProfileWriter(const char16_t* fileName)
-    : impl_(std::make_unique<Impl>(Impl{Utf16ToUtf8(TextOrEmpty(fileName)), {}})) {}
+    : impl_(std::make_unique<Impl>(Impl{FileNameBytes(TextOrEmpty(fileName)), {}})) {}
 
 ProfileWriter::~ProfileWriter() = default;
 

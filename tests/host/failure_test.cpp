@@ -71,17 +71,6 @@ std::string DeepNodePath(int depth) {
     return path;
 }
 
-// The names that were added, removed or rewritten.
-std::set<std::string> Changed(const std::map<std::string, std::string>& before,
-                              const std::map<std::string, std::string>& after) {
-    std::set<std::string> names;
-    for (const auto& [name, bytes] : before)
-        if (!after.contains(name) || after.at(name) != bytes) names.insert(name);
-    for (const auto& [name, bytes] : after)
-        if (!before.contains(name)) names.insert(name);
-    return names;
-}
-
 struct FailureCase : NamedCase {
     std::vector<std::string> arguments;
     int status;

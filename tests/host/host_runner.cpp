@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,8 +82,10 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
 
 HostRun Wait(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("lost the child process");
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("lost the child process");
     HostRun run;
+    run.peakKib = usage.ru_maxrss;
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;

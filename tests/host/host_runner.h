@@ -7,6 +7,7 @@
 struct HostRun {
     int exitCode = -1;  // -1 when a signal ended the run
     int signal = 0;     // the signal that ended it, if one did
+    long peakKib = 0;   // the most memory it held at once (its largest resident set)
     std::string out;
     std::string err;
 };

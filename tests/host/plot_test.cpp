@@ -4,16 +4,30 @@
 
 #include <cairo.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "tests/host/host_runner.h"
+#include "tests/host/preset_fixtures.h"
 #include "tests/host/sound_files.h"
 #include "tests/host/test_table.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRunFailed = 1;
 
 using Picture = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
@@ -74,5 +88,113 @@ TEST_P(HostPlot, DrawsEachChannelsEnvelopesAndGain) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, HostPlot, testing::Values(PlotCase{{"Mono"}, 1}, PlotCase{{"Stereo"}, 2}),
                          CaseName());
+
+// A picture named as a file that the run reads or writes, by any name: the
+// run is refused before any work and every file stays as it was.
+struct PictureOverCase : NamedCase {
+    const char* command;  // after the program's name, for sh in the scratch folder
+    void (*prepare)(const ScratchFolder&);
+};
+
+void NothingMore(const ScratchFolder&) {}
+void EarlierOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", "an earlier run"); }
+void EmptyOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", ""); }
+void LinkToInput(const ScratchFolder& folder) { fs::create_symlink("in.wav", folder / "alias.wav"); }
+void HardLinkToInput(const ScratchFolder& folder) { fs::create_hard_link(folder / "in.wav", folder / "alias.wav"); }
+void LinkToOutput(const ScratchFolder& folder) {
+    fs::create_directory(folder / "sub");
+    fs::create_symlink("../out.wav", folder / "sub/picture.png");
+}
+
+const PictureOverCase kPictureOverCases[] = {
+    {{"Input"}, "process in.wav out.wav --plot in.wav", NothingMore},
+    {{"InputThroughASymbolicLink"}, "process in.wav out.wav --plot alias.wav", LinkToInput},
+    {{"InputThroughAHardLink"}, "process alias.wav out.wav --plot in.wav", HardLinkToInput},
+    {{"InputOnStandardInput"}, "process - out.wav --plot in.wav < in.wav", NothingMore},
+    {{"EarlierOutput"}, "process in.wav out.wav --plot ./out.wav", EarlierOutput},
+    {{"OutputYetToBeMade"}, "process in.wav out.wav --plot out.wav", NothingMore},
+    {{"OutputYetToBeMadeThroughALink"}, "process in.wav out.wav --plot sub/picture.png", LinkToOutput},
+    {{"StandardOutput"}, "process in.wav - --plot out.wav > out.wav", EmptyOutput},
+    {{"IniPresetFile"}, "process in.wav out.wav --preset presets.ini --section Deep --plot presets.ini", NothingMore},
+    {{"XmlPresetFile"}, "process in.wav out.wav --xml presets.xml --plot presets.xml", NothingMore},
+};
+
+TEST(HostPlotOverRunFile, IsRefusedBeforeAnyWorkAndKeepsEveryFile) {
+    for (const PictureOverCase& c : kPictureOverCases) {
+        SCOPED_TRACE(c.name);
+        const ScratchFolder folder;
+        WriteSound(folder / "in.wav", Noise(2, 8000, 4000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        for (const char* store : {"presets.ini", "presets.xml"}) fs::copy_file(ExampleFile(store), folder / store);
+        c.prepare(folder);
+        const std::map<std::string, std::string> before = folder.Contents();
+
+        const HostRun run = RunProgram(
+            "/bin/sh", {"-c", "cd '" + folder.path().string() + "' && exec '" TREMOLO_HOST_PATH "' " + c.command});
+
+        EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, "choose another name for the picture"));
+        EXPECT_EQ(Changed(before, folder.Contents()), std::set<std::string>{});
+    }
+}
+
+// Opened once, as the audio outputs are: opened again after a check, the
+// FIFO's reader took the check's close for the end, and the host waited for
+// a second reader for ever.
+TEST(HostPlotInPlace, AFifosReaderReceivesTheWholePicture) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(1, 8000, 4000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::string fifo = folder / "plot.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::future<std::string> received = std::async(std::launch::async, [&] { return FileBytes(fifo); });
+    std::future<HostRun> run = std::async(std::launch::async, [&] {
+        return RunHost({"process", folder / "in.wav", folder / "out.wav", "--plot", fifo});
+    });
+    if (run.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the host is still waiting for the FIFO";
+        close(open(fifo.c_str(), O_RDONLY | O_CLOEXEC));  // lets it go on, to fail
+    }
+
+    ASSERT_TRUE(SucceededQuietly(run.get()));
+    WriteText(folder / "received.png", received.get());
+    const Picture picture = ReadPng(folder / "received.png");
+    EXPECT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Names in Latin-1: the files are the ones named, byte for byte; the title
+// shows what it cannot show as U+FFFD.
+TEST(HostPlotNames, ReachTheFilesTheyName) {
+    const ScratchFolder folder;
+    const std::string input = "caf\xE9.wav", picture = "caf\xE9.png";
+    WriteSound(folder / input, Noise(1, 8000, 4000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    ASSERT_TRUE(SucceededQuietly(RunHost({"process", folder / input, folder / "out.wav", "--plot", folder / picture})));
+
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{input, "out.wav", picture}));
+    EXPECT_EQ(cairo_surface_status(ReadPng(folder / picture).get()), CAIRO_STATUS_SUCCESS);
+}
+
+// Files of many short windows (at 1 Hz each frame is one): the picture's
+// data stays within what its width needs, so a file eight times as long
+// as one that already fills the picture takes no more memory, and still
+// shows both curves. Before, every window was kept, twice over.
+TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
+    const ScratchFolder folder;
+    const auto peak = [&](const std::string& name, sf_count_t frames) {
+        WriteSound(folder / (name + ".wav"), Noise(1, 1, frames, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+        const HostRun run =
+            RunHost({"process", folder / (name + ".wav"), folder / "out.wav", "--plot", folder / (name + ".png")});
+        EXPECT_TRUE(SucceededQuietly(run)) << name;
+        return run.peakKib;
+    };
+    const long shorter = peak("short", 1 << 18), longer = peak("long", 1 << 21);
+
+    constexpr long kAllowedGrowthKib = 8 << 10;  // what a million windows' doubles take
+    EXPECT_LT(longer - shorter, kAllowedGrowthKib) << shorter << " KiB, then " << longer << " KiB";
+    const Picture picture = ReadPng(folder / "long.png");
+    ASSERT_EQ(cairo_surface_status(picture.get()), CAIRO_STATUS_SUCCESS);
+    for (const uint32_t colour : {kInput, kOutput})
+        EXPECT_GT(CountColour(picture.get(), colour, 0, cairo_image_surface_get_height(picture.get())), 100)
+            << std::hex << colour;
+}
 
 }  // namespace

@@ -142,6 +142,25 @@ TEST_P(HostPresetSave, IsListedWithItsValues) {
     EXPECT_TRUE(lines[1].ends_with("0 %     100 %  100 %  4.5 Hz  6 Hz   off      off      on       off")) << lines[1];
 }
 
+// Names in Latin-1, as an older system gives them: each file keeps the name
+// it was given, byte for byte, and two such names stay two files.
+TEST_P(HostPresetSave, KeepsFileNamesThatAreNotUtf8AsTheirBytes) {
+    const SaveCase& c = GetParam();
+    const std::string e = std::string("caf\xE9.") + c.extension, egrave = std::string("caf\xE8.") + c.extension;
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(folder / e), {"--set", "LFrec=2"}))));
+    ASSERT_TRUE(SucceededQuietly(Save(Joined(c.In(folder / egrave), {"--set", "LFrec=3"}))));
+
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{e, egrave}));
+    for (const auto& [name, rate] : {std::pair{e, 200u}, std::pair{egrave, 300u}}) {
+        StoredPreset expected = kDefaultPreset;
+        expected.lFrec = rate;
+        EXPECT_TRUE(Shows(c.In(folder / name), expected)) << name;
+        const HostRun listed = RunHost({"preset", "list", folder / name});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(Lines(listed.out).size(), 2u) << listed.out;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, HostPresetSave,
     testing::Values(SaveCase{{"Ini"}, Store::Ini, "preset", "section", "Mine", "Mine", "ini"},

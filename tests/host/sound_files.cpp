@@ -62,6 +62,16 @@ std::string FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+std::set<std::string> Changed(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name) || after.at(name) != bytes) names.insert(name);
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name)) names.insert(name);
+    return names;
+}
+
 void WriteText(const std::string& path, std::string_view text) {
     std::ofstream file(path, std::ios::binary);
     file << text;

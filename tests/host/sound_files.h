@@ -34,5 +34,9 @@ struct SoundOnDisk {
 SoundOnDisk ReadSound(const std::string& path);
 
 std::string FileBytes(const std::string& path);
+// The names of a folder's entries (ScratchFolder::Contents) that were
+// added, removed or rewritten, rather than their bytes.
+std::set<std::string> Changed(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after);
 void WriteText(const std::string& path, std::string_view text);
 

@@ -148,4 +148,15 @@ TEST_F(OutOfMemory, ProcessingReportsItAndLeavesNoOutputOrWritesTheWholeOutput) 
           output, [&] { fs::remove(output); });
 }
 
+// The picture's data is taken before the run: an allocation that failed in
+// the reading thread ended the host with std::terminate.
+TEST_F(OutOfMemory, DrawingThePictureReportsItAndLeavesNoPictureOrWritesTheWholePicture) {
+    const fs::path input = folder / "in.wav", output = folder / "out.wav", picture = folder / "plot.png";
+    fs::copy_file(TREMOLO_EXAMPLES_DIR "/test-signal.wav", input);
+    Sweep("picture", {"process", input.string(), output.string(), "--plot", picture.string()}, picture, [&] {
+        fs::remove(output);
+        fs::remove(picture);
+    });
+}
+
 }  // namespace
