@@ -2,13 +2,15 @@
 # Checks an installed tree from itself alone (a staging prefix, or the /usr
 # of an unpacked package): a C host built through pkg-config and one built
 # through the CMake package each put a block through the installed plug-in;
-# lv2ls finds the two LV2 plug-ins, described with the project version; the
-# installed tremolo-host tells its version and finds the installed plug-in.
-# Every Tremolo library a program loads must come from the tree.
-#   check_installed.sh TREE VERSION WORK_DIR
+# lv2ls finds the two LV2 plug-ins, described with the project version and
+# the licence; the installed bundle holds every file of the built one, and
+# lv2info reads it without a complaint and lists its presets; the installed
+# tremolo-host tells its version and finds the installed plug-in. Every
+# Tremolo library a program loads must come from the tree.
+#   check_installed.sh TREE VERSION WORK_DIR BUILT_LV2_BUNDLE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-tree=$(realpath "$1") version=$2 work=$3
+tree=$(realpath "$1") version=$2 work=$3 built_bundle=$4
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "check_installed: $*" >&2; exit 1; }
 
@@ -46,10 +48,26 @@ run_from_tree "$work/cmake_host/installed_host" "$(cat "$work/cmake_host/plugin_
 # (b) the LV2 bundle, alone on the search path.
 uris=$(LV2_PATH=$tree/lib/lv2 lv2ls)
 [[ $uris == $'urn:quorvel:tremolo:mono\nurn:quorvel:tremolo:stereo' ]] || fail "lv2ls found: $uris"
-IFS=. read -r _ minor patch <<<"$version"
-description=$tree/lib/lv2/tremolo.lv2/tremolo.ttl
-for property in "minorVersion $minor" "microVersion $patch"; do
-  [[ $(grep -c "lv2:$property ;" "$description") == 2 ]] || fail "the plug-ins lack lv2:$property"
+# The minor version as the build derives it (TremoloVersion.cmake): even,
+# never 0, growing with major and minor.
+IFS=. read -r major minor patch <<<"$version"
+bundle=$tree/lib/lv2/tremolo.lv2
+for property in "minorVersion $((100 * major + 2 * minor))" "microVersion $patch" \
+                "license <http://opensource.org/licenses/MIT>"; do
+  [[ $(grep -c "[a-z]*:$property ;" "$bundle/tremolo.ttl") == 2 ]] || fail "the plug-ins lack $property"
+done
+# Every file of the built bundle, the same but for the stripped module.
+built_files=$(cd "$built_bundle" && find . -type f | sort)
+[[ $(cd "$bundle" && find . -type f | sort) == "$built_files" ]] ||
+  fail "$bundle holds $(cd "$bundle" && find . -type f | sort | tr '\n' ' '), the build $(tr '\n' ' ' <<<"$built_files")"
+for file in "$built_bundle"/*.ttl; do
+  cmp -s "$file" "$bundle/$(basename "$file")" || fail "$bundle/$(basename "$file") differs from the built one"
+done
+for uri in $uris; do
+  LV2_PATH=$tree/lib/lv2 lv2info "$uri" >"$work/lv2info" 2>&1 || fail "lv2info $uri failed"
+  ! grep -iE 'error|fail|warn' "$work/lv2info" || fail "lv2info $uri complained"
+  presets=$(sed -n '/^\tPresets:/,/^$/{/^\t  */p}' "$work/lv2info" | sed 's/^[[:space:]]*//' | sort)
+  [[ $presets == $'Deep stereo\nGentle\nHelicopter' ]] || fail "lv2info $uri lists the presets: $presets"
 done
 
 # (c) the host.
