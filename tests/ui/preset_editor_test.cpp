@@ -150,6 +150,9 @@ void EditAndClose(EditorProcess& editor, HWND frame, const std::wstring& file) {
     EXPECT_STREQ(other, L"10");  // the rest of the file is left alone
 }
 
+// The open-file dialog of an editor started as a double-click starts it.
+HWND OpenFileDialogOf(EditorProcess& editor) { return editor.started() ? editor.WaitForWindow(kDialogClass) : nullptr; }
+
 class PresetEditor : public testing::Test {
 protected:
     void SetUp() override { WriteFileBytes(scratch.path("presets.ini"), kPresetFile); }
@@ -167,8 +170,7 @@ TEST_F(PresetEditor, SavesWhatTheWindowSetWhenClosed) {
 
 TEST_F(PresetEditor, WithoutArgumentsAsksForTheFileAndOffersItsPresets) {
     EditorProcess editor;
-    ASSERT_TRUE(editor.started());
-    HWND dialog = editor.WaitForWindow(kDialogClass);
+    HWND dialog = OpenFileDialogOf(editor);
     ASSERT_NE(dialog, nullptr);
     ChooseInDialog(dialog, file);
 
@@ -184,8 +186,7 @@ TEST_F(PresetEditor, WithoutArgumentsAsksForTheFileAndOffersItsPresets) {
 
 TEST_F(PresetEditor, ACancelledFileDialogEndsWithoutSaving) {
     EditorProcess editor;
-    ASSERT_TRUE(editor.started());
-    HWND dialog = editor.WaitForWindow(kDialogClass);
+    HWND dialog = OpenFileDialogOf(editor);
     ASSERT_NE(dialog, nullptr);
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(editor.WaitForExit(), 1);
