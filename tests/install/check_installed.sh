@@ -33,11 +33,13 @@ pc=$(find "$tree" -name tremolo.pc -path '*/pkgconfig/*')
 [[ -n $pc ]] || fail "no tremolo.pc in $tree"
 export PKG_CONFIG_LIBDIR=$(dirname "$pc") PKG_CONFIG_PATH=
 [[ $(pkg-config --modversion tremolo) == "$version" ]] || fail "tremolo.pc says $(pkg-config --modversion tremolo)"
-libdir=$(pkg-config --variable=libdir tremolo)
-# shellcheck disable=SC2046  # the flags are words
-cc -std=c11 -Wall -Wextra -Werror -o "$work/pc_host" "$here/installed_host.c" \
-  $(pkg-config --cflags --libs tremolo) -Wl,-rpath,"$libdir" -lm
-run_from_tree "$work/pc_host" "$(pkg-config --variable=plugin tremolo)"
+# pkg-config escapes the spaces of a path as xargs reads them: its output as
+# words, one a line.
+pc_words() { pkg-config "$@" tremolo | xargs printf '%s\n'; }
+libdir=$(pc_words --variable=libdir)
+mapfile -t flags < <(pc_words --cflags --libs)
+cc -std=c11 -Wall -Wextra -Werror -o "$work/pc_host" "$here/installed_host.c" "${flags[@]}" -Wl,-rpath,"$libdir" -lm
+run_from_tree "$work/pc_host" "$(pc_words --variable=plugin)"
 
 # (a) the CMake package.
 cmake -S "$here/cmake_host" -B "$work/cmake_host" -DCMAKE_PREFIX_PATH="$tree" \
