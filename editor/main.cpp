@@ -149,7 +149,7 @@ void ShowChooser(HWND frame) {
     RECT client{};
     GetClientRect(frame, &client);
     const int margin = 8, buttonHeight = 26;
-    HWND list = AddControl(frame, L"LISTBOX", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
+    HWND list = AddControl(frame, L"LISTBOX", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                            {margin, margin, client.right - margin, client.bottom - 2 * margin - buttonHeight},
                            kSectionList);
     for (const std::wstring& section : s.sections)
