@@ -12,6 +12,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tree=$(realpath "$1") version=$2 work=$3 built_bundle=$4
 rm -rf "$work" && mkdir -p "$work"
+# The plug-in makes its data folder in the work folder, not the machine's.
+export TREMOLO_COMMON_DATA=$work/common-data
 fail() { echo "check_installed: $*" >&2; exit 1; }
 
 # Runs a program and fails unless it ran and each Tremolo library it loaded
