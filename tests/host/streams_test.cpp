@@ -11,11 +11,12 @@
 
 namespace {
 
-// A bash command line in the folder; HOST stands for the built program. The
-// pipeline fails when any of its commands does.
+// A bash command line in the folder; the command HOST runs the built program
+// (a function, so that the program's path may hold spaces). The pipeline
+// fails when any of its commands does.
 HostRun RunPipeline(const ScratchFolder& folder, const std::string& command) {
-    return RunProgram("/bin/bash", {"-c", "set -o pipefail; cd '" + folder.path().string() + "' && HOST='" +
-                                              TREMOLO_HOST_PATH + "' && " + command});
+    return RunProgram("/bin/bash", {"-c", "set -o pipefail; cd '" + folder.path().string() + "' && HOST() { '" +
+                                              TREMOLO_HOST_PATH + "' \"$@\"; } && " + command});
 }
 
 struct PipeCase : NamedCase {
@@ -51,21 +52,21 @@ constexpr int kFlac16 = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
 INSTANTIATE_TEST_SUITE_P(
     Pipelines, HostPipe,
     testing::Values(
-        PipeCase{{"FlacFromAPipe"}, kFlac16, 44100, "cat in | $HOST process - out.flac", "flac", kFlac16},
+        PipeCase{{"FlacFromAPipe"}, kFlac16, 44100, "cat in | HOST process - out.flac", "flac", kFlac16},
         PipeCase{{"WavFromAPipe"},
-                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "cat in | $HOST process - out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "cat in | HOST process - out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_FLOAT},
         PipeCase{{"AuIntoAPipe"},
-                 kFlac16, 44100, "$HOST process in - --format au | cat > out.au", "au",
+                 kFlac16, 44100, "HOST process in - --format au | cat > out.au", "au",
                  SF_FORMAT_AU | SF_FORMAT_PCM_16},
         PipeCase{{"BothWays"},
-                 kFlac16, 44100, "cat in | $HOST process - - --format AU | cat > out.au", "au",
+                 kFlac16, 44100, "cat in | HOST process - - --format AU | cat > out.au", "au",
                  SF_FORMAT_AU | SF_FORMAT_PCM_16},
         PipeCase{{"OggVorbisIntoAPipe"},
-                 kFlac16, 44100, "$HOST process in - --format ogg | cat > out.ogg", "ogg",
+                 kFlac16, 44100, "HOST process in - --format ogg | cat > out.ogg", "ogg",
                  SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         PipeCase{{"OpusIntoAPipe"},
-                 kFlac16, 48000, "$HOST process in - --format opus | cat > out.opus", "opus",
+                 kFlac16, 48000, "HOST process in - --format opus | cat > out.opus", "opus",
                  SF_FORMAT_OGG | SF_FORMAT_OPUS}),
     CaseName());
 
@@ -93,10 +94,10 @@ TEST_P(HostPipeRefusal, NamesATypeThatWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Types, HostPipeRefusal,
                          testing::Values(PipeRefusalCase{{"WavKeptFromItsInput"},
-                                                         "$HOST process in.wav - | cat > /dev/null",
+                                                         "HOST process in.wav - | cat > /dev/null",
                                                          "cannot write wav to a pipe"},
                                          PipeRefusalCase{{"FlacAskedFor"},
-                                                         "$HOST process in.wav - --format flac | cat > /dev/null",
+                                                         "HOST process in.wav - --format flac | cat > /dev/null",
                                                          "--format au, ogg or opus"}),
                          CaseName());
 
@@ -105,7 +106,7 @@ TEST(HostStandardOutput, TakesAnyTypeWhenItIsAFile) {
     const ScratchFolder folder;
     WriteSound(folder / "in.wav", Noise(2, 44100, 3000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
-    const HostRun run = RunPipeline(folder, "$HOST process in.wav - > out.wav");
+    const HostRun run = RunPipeline(folder, "HOST process in.wav - > out.wav");
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), 3000);
