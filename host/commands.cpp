@@ -163,8 +163,8 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
-        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
-                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
+        const auto channels = static_cast<std::size_t>(input.channels());
+        meters.emplace(Meters{EnvelopeMeter{channels, window}, EnvelopeMeter{channels, window}});
         loop.Measure(meters->input, meters->output);
     }
     const PluginLibrary plugin(PluginPath(options));
