@@ -1,6 +1,7 @@
 #include "host/audio_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,12 +141,12 @@ SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name
 
 namespace {
 
-// The sound library reads a file whose audio data ends before the length its
-// header gives as a shorter sound, announcing only the frames there are, and
-// notes the difference in its log on the line of the size field:
-// "data : 529200 (should be 264578)", "Data Size : ..." (AU), "riff : ..."
-// (W64). A size above what the file holds is a cut; one below is trailing
-// bytes, and 2^32 - 1 a streaming writer's "unknown".
+// W64: libsndfile takes the audio to the end of the file, whatever the header
+// says, and notes the header's size in its log on the line of the size field:
+// "riff : 529304 (should be 264652)". The same note for the data chunks of
+// other types: "data" (WAV), "SSND" (AIFF), "Data Size" (AU). A size above
+// what the file holds is a cut; one below is trailing bytes, and 2^32 - 1 a
+// streaming writer's "unknown".
 constexpr std::array<std::string_view, 6> kSizeFields{"data", "SSND", "Data Size", "riff", "RIFF", "FORM"};
 
 bool SizeLineShowsCut(std::string_view line) {
@@ -176,14 +177,121 @@ bool LogShowsDataCutShort(SNDFILE* file) {
     return false;
 }
 
+// The file read through libsndfile's virtual I/O as if it were `extra` bytes
+// longer than it is; reads past its real end give nothing.
+struct LengthenedView {
+    int fd;
+    sf_count_t length;
+    sf_count_t position = 0;
+
+    static sf_count_t Length(void* view) { return static_cast<LengthenedView*>(view)->length; }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* view) {
+        auto& self = *static_cast<LengthenedView*>(view);
+        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self.position : self.length;
+        if (base + offset < 0) return -1;
+        return self.position = base + offset;
+    }
+    static sf_count_t Read(void* bytes, sf_count_t count, void* view) {
+        auto& self = *static_cast<LengthenedView*>(view);
+        const ssize_t got = pread(self.fd, bytes, static_cast<std::size_t>(count), self.position);
+        if (got <= 0) return 0;
+        self.position += got;
+        return got;
+    }
+    static sf_count_t Tell(void* view) { return static_cast<LengthenedView*>(view)->position; }
+};
+
+// The frames libsndfile reports for the file were it `extra` bytes longer;
+// empty when it then cannot read it.
+std::optional<sf_count_t> FramesIfLonger(int fd, sf_count_t extra) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return std::nullopt;
+    LengthenedView view{fd, status.st_size + extra};
+    SF_VIRTUAL_IO io{LengthenedView::Length, LengthenedView::Seek, LengthenedView::Read, nullptr, LengthenedView::Tell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
+    if (file == nullptr) return std::nullopt;
+    sf_close(file);
+    return info.frames;
+}
+
+// libsndfile reports no more frames than the file holds, and as many as the
+// header announces once the file seems long enough for them: the count from
+// two lengths far beyond any header's is the header's own. A header that
+// gives no length (the audio runs to the end of the file) gives counts that
+// grow with the length.
+std::optional<sf_count_t> FramesTheHeaderAnnounces(int fd) {
+    constexpr sf_count_t kFarBeyond = sf_count_t{1} << 50;
+    const std::optional<sf_count_t> once = FramesIfLonger(fd, kFarBeyond);
+    if (!once || *once < 0 || *once == SF_COUNT_MAX || once != FramesIfLonger(fd, 2 * kFarBeyond))
+        return std::nullopt;
+    return once;
+}
+
+// Bytes per sample of a sample format that stores every frame alike; 0 for
+// the codecs that pack frames into blocks.
+int BytesPerSample(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+        case SF_FORMAT_DPCM_8:
+            return 1;
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_DPCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// Its audio stops inside a frame: a few bytes more would complete just one
+// (a type that packs the format into blocks, as PAF does 24-bit, would
+// complete a block).
+bool EndsInsideAFrame(int fd, const SF_INFO& info) {
+    const int frameBytes = BytesPerSample(info.format) * info.channels;
+    if (frameBytes < 2) return false;
+    const std::optional<sf_count_t> completed = FramesIfLonger(fd, frameBytes - 1);
+    return completed && *completed == info.frames + 1;
+}
+
+// By a name that leads to the descriptor and to nothing beside it: libsndfile
+// looks for a resource fork beside the file it opens (for a type it does not
+// know by its first bytes, MP3 among them), and beside a bare descriptor that
+// is the current folder, where any "._" is then taken for one.
+SNDFILE* OpenByDescriptorName(int fd, SF_INFO& info) {
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    if (access(name.c_str(), R_OK) == 0) return sf_open(name.c_str(), SFM_READ, &info);
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return own < 0 ? nullptr : OpenOwningDescriptor(own, SFM_READ, info);
+}
+
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { close(fd); }
+};
+
 }  // namespace
 
 SoundFile SoundFile::OpenDescriptor(int fd, const std::string& name) {
+    const DescriptorCloser closer{fd};
     SF_INFO info{};
-    SNDFILE* file = OpenOwningDescriptor(fd, SFM_READ, info);
+    SNDFILE* file = OpenByDescriptorName(fd, info);
     if (file == nullptr) throw HostError("cannot read " + name + " as sound: " + sf_strerror(nullptr));
     SoundFile sound(file, info, name);
-    sound.dataChunkCutShort_ = LogShowsDataCutShort(file);
+    // An MPEG stream has no header that gives its length, and opened without
+    // a name it would send libsndfile to look for a resource fork.
+    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) sound.headerFrames_ = FramesTheHeaderAnnounces(fd);
+    sound.dataChunkCutShort_ = (sound.headerFrames_ && *sound.headerFrames_ > info.frames) ||
+                               EndsInsideAFrame(fd, info) || LogShowsDataCutShort(file);
     return sound;
 }
 
@@ -193,60 +301,76 @@ constexpr std::string_view kStandardStream = "-";
 
 bool Seekable(int fd) { return lseek(fd, 0, SEEK_CUR) >= 0; }
 
-// A temporary that no name reaches, removed by the system once closed.
-int UnnamedTemporary() {
+std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/tremolo-host-XXXXXX";
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A temporary that no name reaches, removed by the system once closed.
+int UnnamedTemporary(const std::string& name) {
+    std::string path = TemporaryFolder() + "/tremolo-host-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) throw HostError("cannot make a temporary for standard input in " + path + ": " + std::strerror(errno));
+    if (fd < 0) throw HostError("cannot make a temporary for " + name + " in " + path + ": " + std::strerror(errno));
     unlink(path.c_str());
     return fd;
 }
 
-void CopyAll(int from, int to) {
+std::string SystemReason(int error) {
+    return error == ENOSPC ? "the disk is full (" + std::string(std::strerror(error)) + ")" : std::strerror(error);
+}
+
+// All of `from` into `to`, refused once beyond `limit` bytes.
+void CopyAll(int from, int to, const std::string& name, uint64_t limit) {
     char buffer[65536];
-    for (;;) {
+    for (uint64_t copied = 0;;) {
         const ssize_t got = read(from, buffer, sizeof buffer);
         if (got == 0) return;
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
+        if (got < 0) throw HostError("cannot read " + name + ": " + std::strerror(errno));
+        copied += static_cast<uint64_t>(got);
+        if (copied > limit)
+            throw HostError(name + " is longer than the " + std::to_string(limit >> 20) +
+                            " MiB kept of a pipe in " + TemporaryFolder() + " (--pipe-limit MIB keeps more)");
         for (ssize_t written = 0; written < got;) {
             const ssize_t put = write(to, buffer + written, static_cast<std::size_t>(got - written));
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0) throw HostError(std::string("cannot keep standard input: ") + std::strerror(errno));
+            if (put < 0)
+                throw HostError("cannot keep " + name + " in " + TemporaryFolder() + ": " + SystemReason(errno) +
+                                " (TMPDIR names another folder)");
             written += put;
         }
     }
 }
 
-int StandardInputCopy() {
-    if (Seekable(STDIN_FILENO)) {
-        const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (own < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
-        return own;
-    }
-    const int fd = UnnamedTemporary();
+// A pipe or FIFO is kept in a temporary first: libsndfile seeks in FLAC and
+// others as it reads. Takes fd.
+int SeekableInput(int fd, const std::string& name, uint64_t limit) {
+    if (Seekable(fd)) return fd;
+    const DescriptorCloser closer{fd};
+    const int copy = UnnamedTemporary(name);
     try {
-        CopyAll(STDIN_FILENO, fd);
+        CopyAll(fd, copy, name, limit);
     } catch (...) {
-        close(fd);
+        close(copy);
         throw;
     }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
+    lseek(copy, 0, SEEK_SET);
+    return copy;
 }
 
 }  // namespace
 
-SoundFile SoundFile::OpenForReading(const std::string& path) {
-    if (path == kStandardStream) return OpenDescriptor(StandardInputCopy(), "standard input");
+SoundFile SoundFile::OpenForReading(const std::string& path, uint64_t pipeLimit) {
+    const bool standard = path == kStandardStream;
+    const std::string name = standard ? "standard input" : path;
     // Opened here first so a missing or unreadable file gets the system's reason.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw HostError("cannot open " + path + ": " + std::strerror(errno));
-    return OpenDescriptor(fd, path);
+    const int fd = standard ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw HostError("cannot open " + name + ": " + std::strerror(errno));
+    return OpenDescriptor(SeekableInput(fd, name, pipeLimit), name);
 }
 
 std::optional<sf_count_t> SoundFile::AnnouncedFrames() const {
+    if (headerFrames_) return headerFrames_;
     if (info_.frames < 0 || info_.frames == SF_COUNT_MAX) return std::nullopt;
     return info_.frames;
 }
@@ -256,15 +380,78 @@ bool SoundFile::CutShort(uint64_t framesRead) const {
     return dataChunkCutShort_ || (announced && framesRead < static_cast<uint64_t>(*announced));
 }
 
+std::string SoundFile::Shortfall(uint64_t framesHeld) const {
+    const std::optional<sf_count_t> announced = AnnouncedFrames();
+    if (announced && static_cast<uint64_t>(*announced) > framesHeld)
+        return name_ + " holds " + std::to_string(framesHeld) + " of the " + std::to_string(*announced) +
+               " frames its header announces";
+    return name_ + " holds " + std::to_string(framesHeld) + " frames, and its audio ends before its header says";
+}
+
+// libsndfile's virtual I/O on the output's descriptor, as libsndfile itself
+// writes one, keeping the reason of the first write that fails: some
+// encoders (MP3's) go on as if it had not, others (FLAC's) report another
+// failure in its place.
+struct SoundFile::CheckedOutput {
+    int fd;
+    int error = 0;
+
+    static CheckedOutput& Of(void* output) { return *static_cast<CheckedOutput*>(output); }
+    static sf_count_t Length(void* output) {
+        struct stat status {};
+        return fstat(Of(output).fd, &status) == 0 ? status.st_size : -1;
+    }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* output) { return lseek(Of(output).fd, offset, whence); }
+    static sf_count_t Read(void* bytes, sf_count_t count, void* output) {
+        const ssize_t got = read(Of(output).fd, bytes, static_cast<std::size_t>(count));
+        return got < 0 ? 0 : got;
+    }
+    static sf_count_t Write(const void* bytes, sf_count_t count, void* output) {
+        CheckedOutput& self = Of(output);
+        sf_count_t written = 0;
+        while (written < count) {
+            const ssize_t put = write(self.fd, static_cast<const char*>(bytes) + written,
+                                      static_cast<std::size_t>(count - written));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                if (self.error == 0) self.error = put < 0 ? errno : EIO;
+                break;
+            }
+            written += put;
+        }
+        return written;
+    }
+    static sf_count_t Tell(void* output) { return lseek(Of(output).fd, 0, SEEK_CUR); }
+};
+
+SoundFile::SoundFile(SoundFile&&) noexcept = default;
+SoundFile::~SoundFile() = default;
+
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {
-    const int own = dup(fd);
-    if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
     SF_INFO info = format;
-    SNDFILE* file = OpenOwningDescriptor(own, SFM_WRITE, info);
-    if (file == nullptr) throw HostError("cannot write " + name + ": " + sf_strerror(nullptr));
+    SNDFILE* file = nullptr;
+    std::unique_ptr<CheckedOutput> checked;
+    // A pipe is written as libsndfile writes one, which it knows from its
+    // descriptor: nothing seeks back to a header there.
+    if (Seekable(fd)) {
+        checked = std::make_unique<CheckedOutput>(CheckedOutput{fd});
+        SF_VIRTUAL_IO io{CheckedOutput::Length, CheckedOutput::Seek, CheckedOutput::Read, CheckedOutput::Write,
+                         CheckedOutput::Tell};
+        file = sf_open_virtual(&io, SFM_WRITE, &info, checked.get());
+    } else {
+        const int own = dup(fd);
+        if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
+        file = OpenOwningDescriptor(own, SFM_WRITE, info);
+    }
+    if (file == nullptr) {
+        const int error = checked ? checked->error : 0;
+        throw HostError("cannot write " + name + ": " + (error != 0 ? SystemReason(error) : sf_strerror(nullptr)));
+    }
     // Integer formats would otherwise wrap round, and the effect can exceed full scale.
     if (!IsFloatingPoint(format.format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return SoundFile(file, info, name);
+    SoundFile sound(file, info, name);
+    sound.output_ = std::move(checked);
+    return sound;
 }
 
 sf_count_t SoundFile::ReadFrames(float* interleaved, sf_count_t frames) noexcept {
@@ -276,12 +463,18 @@ void SoundFile::ThrowIfReadFailed() const {
         throw HostError("cannot read " + name_ + ": " + sf_strerror(file_.get()));
 }
 
+std::string SoundFile::WriteFailure(const char* libraryReason) const {
+    const int error = output_ ? output_->error : 0;
+    return error != 0 ? SystemReason(error) : libraryReason;
+}
+
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
-    if (sf_writef_float(file_.get(), interleaved, frames) != frames)
-        throw HostError("cannot write " + name_ + ": " + sf_strerror(file_.get()));
+    if (sf_writef_float(file_.get(), interleaved, frames) != frames || (output_ && output_->error != 0))
+        throw HostError("cannot write " + name_ + ": " + WriteFailure(sf_strerror(file_.get())));
 }
 
 void SoundFile::Close() {
     const int error = sf_close(file_.release());
-    if (error != SF_ERR_NO_ERROR) throw HostError("cannot finish " + name_ + ": " + sf_error_number(error));
+    if (error != SF_ERR_NO_ERROR || (output_ && output_->error != 0))
+        throw HostError("cannot finish " + name_ + ": " + WriteFailure(sf_error_number(error)));
 }

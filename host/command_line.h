@@ -17,6 +17,10 @@ enum class Command { Help, Version, Info, Process, PresetSave, PresetShow, Prese
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;
 inline constexpr std::u16string_view kDefaultIniSection = u"Preset";
+// What is kept of a pipe or FIFO input, in MiB: a stream that never ends
+// fails there rather than once the temporary folder is full.
+inline constexpr uint32_t kDefaultPipeLimitMiB = 4096;
+inline constexpr uint32_t kMaxPipeLimitMiB = 1048576;
 
 struct Options {
     Command command = Command::Help;
@@ -38,6 +42,7 @@ struct Options {
     bool acceptShort = false;                // process: an input shorter than announced, with a warning
     bool quiet = false;                      // no progress line and no warnings
     std::string plotPath;                    // process: the picture of the envelopes; empty: none
+    uint64_t pipeLimitBytes = uint64_t{kDefaultPipeLimitMiB} << 20;  // process: the most of a piped IN kept
 };
 
 // The arguments after the program name. Throws UsageError on anything it

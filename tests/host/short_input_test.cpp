@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,14 @@ namespace fs = std::filesystem;
 constexpr sf_count_t kFrames = 44100;
 
 void CutInHalf(const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); }
+
+template <int Percent>
+void CutTo(const std::string& path) {
+    fs::resize_file(path, fs::file_size(path) * Percent / 100);
+}
+
+// Less than one frame of 16-bit stereo: the last frame is incomplete.
+void CutThreeBytes(const std::string& path) { fs::resize_file(path, fs::file_size(path) - 3); }
 
 // The end of a FLAC file's metadata, where its first audio frame starts.
 std::size_t FlacAudioStart(const std::string& bytes) {
@@ -101,6 +110,17 @@ TEST_P(HostShortInput, IsRefusedInOneLine) {
     EXPECT_FALSE(fs::exists(folder / "out.wav"));
 }
 
+// "holds 22050 of the 44100 frames": the count the header gives, where the
+// warning names one, is more than the file holds.
+void ExpectAnnouncedAboveHeld(const std::string& warning) {
+    unsigned long long held = 0, announced = 0;
+    const std::size_t at = warning.find(" holds ");
+    if (at == std::string::npos ||
+        std::sscanf(warning.c_str() + at, " holds %llu of the %llu frames", &held, &announced) != 2)
+        return;
+    EXPECT_GT(announced, held) << warning;
+}
+
 // Every frame that can be read reaches the output.
 TEST_P(HostShortInput, IsProcessedAsFarAsItGoesWhenAccepted) {
     const HostRun run = Process({"--accept-short"});
@@ -108,6 +128,7 @@ TEST_P(HostShortInput, IsProcessedAsFarAsItGoesWhenAccepted) {
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_TRUE(lines[0].starts_with("tremolo-host: warning: ")) << lines[0];
+    ExpectAnnouncedAboveHeld(lines[0]);
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), ReadableFrames(Input()));
 }
 
@@ -125,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCase{{"AiffCutInHalf"}, "in.aiff", SF_FORMAT_AIFF | kPcm16, CutInHalf},
                     ShortCase{{"AuCutInHalf"}, "in.au", SF_FORMAT_AU | kPcm16, CutInHalf},
                     ShortCase{{"Wave64CutInHalf"}, "in.w64", SF_FORMAT_W64 | kPcm16, CutInHalf},
+                    // Its 64-bit sizes are in a table of their own, before the format.
+                    ShortCase{{"Rf64CutTo10Percent"}, "in.rf64", SF_FORMAT_RF64 | kPcm16, CutTo<10>},
+                    ShortCase{{"Rf64CutInHalf"}, "in.rf64", SF_FORMAT_RF64 | kPcm16, CutInHalf},
+                    ShortCase{{"Rf64CutTo99Percent"}, "in.rf64", SF_FORMAT_RF64 | kPcm16, CutTo<99>},
+                    ShortCase{{"CafThreeBytesShort"}, "in.caf", SF_FORMAT_CAF | kPcm16, CutThreeBytes},
+                    ShortCase{{"WavThreeBytesShort"}, "in.wav", SF_FORMAT_WAV | kPcm16, CutThreeBytes},
+                    // Its header gives no length: the audio runs to the end of the file.
+                    ShortCase{{"IrcamThreeBytesShort"}, "in.sf", SF_FORMAT_IRCAM | kPcm16, CutThreeBytes},
                     ShortCase{{"FlacCutAtAFrame"}, "in.flac", SF_FORMAT_FLAC | kPcm16, DoubleTheFlacAnnouncement},
                     ShortCase{{"FlacWithoutFrames"}, "in.flac", SF_FORMAT_FLAC | kPcm16, KeepTheFlacMetadataOnly},
                     // The decoder's own notes on the cut stay off standard error.
