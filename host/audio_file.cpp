@@ -177,8 +177,9 @@ bool LogShowsDataCutShort(SNDFILE* file) {
     return false;
 }
 
-// The file read through libsndfile's virtual I/O as if it were `extra` bytes
-// longer than it is; reads past its real end give nothing.
+// The file read through libsndfile's virtual I/O as if it were `length`
+// bytes long: reads past its real end give nothing, and nothing past
+// `length` is read.
 struct LengthenedView {
     int fd;
     sf_count_t length;
@@ -193,6 +194,8 @@ struct LengthenedView {
     }
     static sf_count_t Read(void* bytes, sf_count_t count, void* view) {
         auto& self = *static_cast<LengthenedView*>(view);
+        count = std::min(count, self.length - self.position);
+        if (count <= 0) return 0;
         const ssize_t got = pread(self.fd, bytes, static_cast<std::size_t>(count), self.position);
         if (got <= 0) return 0;
         self.position += got;
@@ -201,12 +204,10 @@ struct LengthenedView {
     static sf_count_t Tell(void* view) { return static_cast<LengthenedView*>(view)->position; }
 };
 
-// The frames libsndfile reports for the file were it `extra` bytes longer;
+// The frames libsndfile reports for the file were it `length` bytes long;
 // empty when it then cannot read it.
-std::optional<sf_count_t> FramesIfLonger(int fd, sf_count_t extra) {
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return std::nullopt;
-    LengthenedView view{fd, status.st_size + extra};
+std::optional<sf_count_t> FramesAtLength(int fd, sf_count_t length) {
+    LengthenedView view{fd, length};
     SF_VIRTUAL_IO io{LengthenedView::Length, LengthenedView::Seek, LengthenedView::Read, nullptr, LengthenedView::Tell};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
@@ -215,16 +216,27 @@ std::optional<sf_count_t> FramesIfLonger(int fd, sf_count_t extra) {
     return info.frames;
 }
 
+// A streaming writer of a type whose sizes are 32-bit gives 2^32 - 1 for the
+// length it cannot know: the count then needs a file just that long, past
+// a header of up to 1 MiB, to the last block of up to 64 KiB.
+bool CountsToTheUnknownLength(int fd, sf_count_t count) {
+    constexpr sf_count_t kUnknownLength = 0xFFFFFFFF, kLongestHeader = 1 << 20, kLongestBlock = 1 << 16;
+    const std::optional<sf_count_t> below = FramesAtLength(fd, kUnknownLength - kLongestBlock);
+    const std::optional<sf_count_t> past = FramesAtLength(fd, kUnknownLength + kLongestHeader);
+    return below && past && *below < count && *past == count;
+}
+
 // libsndfile reports no more frames than the file holds, and as many as the
 // header announces once the file seems long enough for them: the count from
 // two lengths far beyond any header's is the header's own. A header that
 // gives no length (the audio runs to the end of the file) gives counts that
 // grow with the length.
-std::optional<sf_count_t> FramesTheHeaderAnnounces(int fd) {
+std::optional<sf_count_t> FramesTheHeaderAnnounces(int fd, sf_count_t held) {
     constexpr sf_count_t kFarBeyond = sf_count_t{1} << 50;
-    const std::optional<sf_count_t> once = FramesIfLonger(fd, kFarBeyond);
-    if (!once || *once < 0 || *once == SF_COUNT_MAX || once != FramesIfLonger(fd, 2 * kFarBeyond))
+    const std::optional<sf_count_t> once = FramesAtLength(fd, kFarBeyond);
+    if (!once || *once < 0 || *once == SF_COUNT_MAX || once != FramesAtLength(fd, 2 * kFarBeyond))
         return std::nullopt;
+    if (*once > held && CountsToTheUnknownLength(fd, *once)) return std::nullopt;
     return once;
 }
 
@@ -256,10 +268,10 @@ int BytesPerSample(int format) {
 // Its audio stops inside a frame: a few bytes more would complete just one
 // (a type that packs the format into blocks, as PAF does 24-bit, would
 // complete a block).
-bool EndsInsideAFrame(int fd, const SF_INFO& info) {
+bool EndsInsideAFrame(int fd, sf_count_t length, const SF_INFO& info) {
     const int frameBytes = BytesPerSample(info.format) * info.channels;
     if (frameBytes < 2) return false;
-    const std::optional<sf_count_t> completed = FramesIfLonger(fd, frameBytes - 1);
+    const std::optional<sf_count_t> completed = FramesAtLength(fd, length + frameBytes - 1);
     return completed && *completed == info.frames + 1;
 }
 
@@ -287,11 +299,15 @@ SoundFile SoundFile::OpenDescriptor(int fd, const std::string& name) {
     SNDFILE* file = OpenByDescriptorName(fd, info);
     if (file == nullptr) throw HostError("cannot read " + name + " as sound: " + sf_strerror(nullptr));
     SoundFile sound(file, info, name);
+    sound.dataChunkCutShort_ = LogShowsDataCutShort(file);
     // An MPEG stream has no header that gives its length, and opened without
     // a name it would send libsndfile to look for a resource fork.
-    if ((info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) sound.headerFrames_ = FramesTheHeaderAnnounces(fd);
-    sound.dataChunkCutShort_ = (sound.headerFrames_ && *sound.headerFrames_ > info.frames) ||
-                               EndsInsideAFrame(fd, info) || LogShowsDataCutShort(file);
+    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) return sound;
+    struct stat status {};
+    if (fstat(fd, &status) != 0) throw HostError("cannot read " + name + ": " + std::strerror(errno));
+    sound.headerFrames_ = FramesTheHeaderAnnounces(fd, info.frames);
+    const bool announcesMore = sound.headerFrames_ && *sound.headerFrames_ > info.frames;
+    sound.dataChunkCutShort_ = sound.dataChunkCutShort_ || announcesMore || EndsInsideAFrame(fd, status.st_size, info);
     return sound;
 }
 

@@ -46,13 +46,17 @@ INSTANTIATE_TEST_SUITE_P(Names, HostResourceForkNames,
 
 // A command line in a mount namespace of its own, as root of a user namespace,
 // with a 64 KiB tmpfs on the folder's "disk"; false where the system allows
-// neither.
+// neither. libsndfile's Ogg Vorbis writer leaves its encoder unfreed when its
+// headers cannot be written, which the leak checker of a sanitized build is
+// told to pass over.
 bool RunWithSmallDisk(const ScratchFolder& folder, const std::string& command, HostRun& run) {
     const std::string script = "cd '" + folder.path().string() +
                                "' && mount -t tmpfs -o size=64k tmpfs disk && HOST='" + TREMOLO_HOST_PATH + "' && " +
                                command;
     if (RunProgram("/usr/bin/unshare", {"--map-root-user", "--mount", "/bin/true"}).exitCode != 0) return false;
-    run = RunProgram("/usr/bin/unshare", {"--map-root-user", "--mount", "/bin/sh", "-c", script});
+    WriteText(folder / "leaks", "leak:libvorbis.so\nleak:libogg.so\n");
+    run = RunProgram("/usr/bin/unshare", {"--map-root-user", "--mount", "/bin/sh", "-c", script},
+                     {"LSAN_OPTIONS=print_suppressions=0:suppressions=" + (folder / "leaks").string()});
     return true;
 }
 
