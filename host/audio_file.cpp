@@ -352,7 +352,7 @@ void CopyAll(int from, int to, const std::string& name, uint64_t limit) {
             if (put < 0 && errno == EINTR) continue;
             if (put < 0)
                 throw HostError("cannot keep " + name + " in " + TemporaryFolder() + ": " + SystemReason(errno) +
-                                " (TMPDIR names another folder)");
+                                "; TMPDIR names another folder");
             written += put;
         }
     }

@@ -100,4 +100,25 @@ INSTANTIATE_TEST_SUITE_P(Types, HostFullDisk,
                                          FullDiskCase{{"OggFillingTheDisk"}, "ogg", false}),
                          CaseName());
 
+// A pipe is kept in the temporary folder, which may be the full disk.
+TEST(HostFullTemporaryFolder, SaysTheDiskIsFullAndWhatChoosesTheFolder) {
+    const ScratchFolder folder;
+    fs::create_directory(folder / "disk");
+    WriteSound(folder / "in.wav", Noise(2, 44100, 200000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+    HostRun run;
+    if (!RunWithSmallDisk(folder, "cat in.wav | TMPDIR=\"$PWD/disk\" $HOST process -q - out.wav; status=$?; "
+                                  "ls -A disk > listing; exit $status",
+                          run))
+        GTEST_SKIP() << "no private mount namespace here";
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("disk is full"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("TMPDIR"), std::string::npos) << lines[0];
+    EXPECT_EQ(FileBytes(folder / "listing"), "");
+    EXPECT_FALSE(fs::exists(folder / "out.wav"));
+}
+
 }  // namespace
