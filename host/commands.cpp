@@ -72,8 +72,7 @@ void CheckComplete(const Options& options, const SoundFile& input, uint64_t fram
 // A header that already says the data ends early is refused before any work.
 void RefuseCutHeader(const Options& options, const SoundFile& input) {
     if (input.DataChunkCutShort() && !options.acceptShort)
-        throw HostError(input.Shortfall(static_cast<uint64_t>(input.info().frames)) +
-                        "; the file is cut short (--accept-short processes what is there)");
+        CheckComplete(options, input, static_cast<uint64_t>(input.info().frames));
 }
 
 constexpr double kPlotWindowSeconds = 0.01;  // follows the swing of rates up to a few tens of Hz
@@ -183,9 +182,9 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
 }
 
 void ProcessFile(const Options& options) {
+    RefuseAppendingOutput(options);
     // The MP3 decoder prints its notes from the open on; other decoders
     // print nothing, and the rest of the run keeps standard error as it is.
-    RefuseAppendingOutput(options);
     std::optional<LibraryMessagesSilenced> silenced(std::in_place);
     SoundFile input = SoundFile::OpenForReading(options.input, options.pipeLimitBytes);
     if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
