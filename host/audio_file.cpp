@@ -479,18 +479,22 @@ void SoundFile::ThrowIfReadFailed() const {
         throw HostError("cannot read " + name_ + ": " + sf_strerror(file_.get()));
 }
 
-std::string SoundFile::WriteFailure(const char* libraryReason) const {
-    const int error = output_ ? output_->error : 0;
-    return error != 0 ? SystemReason(error) : libraryReason;
+// The system's reason, where a write failed, else libsndfile's: asked for
+// only when needed, since libsndfile prints a line of its own when it has
+// none.
+template <typename LibraryReason>
+std::string SoundFile::WriteFailure(LibraryReason libraryReason) const {
+    if (output_ && output_->error != 0) return SystemReason(output_->error);
+    return libraryReason();
 }
 
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
     if (sf_writef_float(file_.get(), interleaved, frames) != frames || (output_ && output_->error != 0))
-        throw HostError("cannot write " + name_ + ": " + WriteFailure(sf_strerror(file_.get())));
+        throw HostError("cannot write " + name_ + ": " + WriteFailure([&] { return sf_strerror(file_.get()); }));
 }
 
 void SoundFile::Close() {
     const int error = sf_close(file_.release());
     if (error != SF_ERR_NO_ERROR || (output_ && output_->error != 0))
-        throw HostError("cannot finish " + name_ + ": " + WriteFailure(sf_error_number(error)));
+        throw HostError("cannot finish " + name_ + ": " + WriteFailure([&] { return sf_error_number(error); }));
 }

@@ -99,7 +99,8 @@ private:
     SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name);
     // Takes fd, which must seek.
     static SoundFile OpenDescriptor(int fd, const std::string& name);
-    std::string WriteFailure(const char* libraryReason) const;
+    template <typename LibraryReason>
+    std::string WriteFailure(LibraryReason libraryReason) const;
 
     // Outlives the file, which writes through it until closed.
     std::unique_ptr<CheckedOutput> output_;

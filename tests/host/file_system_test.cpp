@@ -68,7 +68,7 @@ struct FullDiskCase : NamedCase {
 class HostFullDisk : public testing::TestWithParam<FullDiskCase> {};
 
 // Whatever the encoder makes of the failed write, the run fails saying why,
-// and nothing is left on the disk.
+// on standard error alone, and nothing is left on the disk.
 TEST_P(HostFullDisk, SaysTheDiskIsFull) {
     const ScratchFolder folder;
     fs::create_directory(folder / "disk");
@@ -86,6 +86,7 @@ TEST_P(HostFullDisk, SaysTheDiskIsFull) {
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
     EXPECT_NE(lines[0].find("disk is full"), std::string::npos) << lines[0];
+    EXPECT_EQ(run.out, "");  // libsndfile prints a line there when asked for a reason it does not have
     EXPECT_EQ(FileBytes(folder / "listing"), GetParam().fullBeforehand ? "fill\n" : "");
 }
 
