@@ -272,7 +272,7 @@ bool EndsInsideAFrame(int fd, sf_count_t length, const SF_INFO& info) {
     const int frameBytes = BytesPerSample(info.format) * info.channels;
     if (frameBytes < 2) return false;
     const std::optional<sf_count_t> completed = FramesAtLength(fd, length + frameBytes - 1);
-    return completed && *completed == info.frames + 1;
+    return completed && *completed - info.frames == 1;  // info.frames may be SF_COUNT_MAX, "unknown"
 }
 
 // By a name that leads to the descriptor and to nothing beside it: libsndfile

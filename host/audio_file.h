@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,13 +51,18 @@ std::string StreamingFileTypeNames();
 // Throws HostError when libsndfile cannot write the result.
 SF_INFO OutputFormat(const SF_INFO& input, const FileType* type);
 
+// What is kept of a pipe or FIFO as input, in MiB, unless the caller says:
+// a stream that never ends fails there rather than once the temporary
+// folder is full.
+inline constexpr uint32_t kDefaultPipeLimitMiB = 4096;
+
 class SoundFile {
 public:
     // Throws HostError naming the path when the file cannot be read as sound.
     // "-" is standard input. A pipe or FIFO is first copied to an unnamed
     // temporary, up to pipeLimit bytes: libsndfile seeks in FLAC and others
     // as it reads.
-    static SoundFile OpenForReading(const std::string& path, uint64_t pipeLimit);
+    static SoundFile OpenForReading(const std::string& path, uint64_t pipeLimit = uint64_t{kDefaultPipeLimitMiB} << 20);
     // Writes through fd, which stays the caller's; integer sample formats clip
     // at full scale rather than wrap. `name` is for messages, which give the
     // system's reason when a write fails.

@@ -17,9 +17,6 @@ enum class Command { Help, Version, Info, Process, PresetSave, PresetShow, Prese
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;
 inline constexpr std::u16string_view kDefaultIniSection = u"Preset";
-// What is kept of a pipe or FIFO input, in MiB: a stream that never ends
-// fails there rather than once the temporary folder is full.
-inline constexpr uint32_t kDefaultPipeLimitMiB = 4096;
 inline constexpr uint32_t kMaxPipeLimitMiB = 1048576;
 
 struct Options {

@@ -138,6 +138,22 @@ TEST_P(HostShortInput, IsProcessedSilentlyWhenAcceptedQuietly) {
     EXPECT_EQ(run.err, "");
 }
 
+// A streaming encoder leaves the count at 0, "unknown": the file is whole,
+// however long it is.
+TEST(HostFlacOfUnknownLength, IsProcessedWhole) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.flac", Noise(2, 44100, kFrames, 0.5f), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::string bytes = FileBytes(folder / "in.flac");
+    AnnounceFlacFrames(bytes, 0);
+    WriteText(folder / "in.flac", bytes);
+
+    const HostRun run = RunHost({"process", folder / "in.flac", folder / "out.wav"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), kFrames);
+}
+
 constexpr int kPcm16 = SF_FORMAT_PCM_16;
 
 INSTANTIATE_TEST_SUITE_P(
