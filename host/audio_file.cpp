@@ -179,29 +179,41 @@ bool LogShowsDataCutShort(SNDFILE* file) {
 
 // The file read through libsndfile's virtual I/O as if it were `length`
 // bytes long: reads past its real end give nothing, and nothing past
-// `length` is read.
+// `length` is read. A parser that reads on to the end of the file (W64's
+// does, chunk by chunk) would walk the whole imagined length, finding
+// nothing: after a few empty reads the view is at its end, and a seek past
+// the real end goes there.
 struct LengthenedView {
+    static constexpr int kEmptyReadsBeforeTheEnd = 16;
+
     int fd;
     sf_count_t length;
     sf_count_t position = 0;
+    int emptyReads = 0;
+    sf_count_t realEnd = SF_COUNT_MAX;  // known from the first empty read
 
-    static sf_count_t Length(void* view) { return static_cast<LengthenedView*>(view)->length; }
+    static LengthenedView& Of(void* view) { return *static_cast<LengthenedView*>(view); }
+    static sf_count_t Length(void* view) { return Of(view).length; }
     static sf_count_t Seek(sf_count_t offset, int whence, void* view) {
-        auto& self = *static_cast<LengthenedView*>(view);
+        LengthenedView& self = Of(view);
         const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self.position : self.length;
         if (base + offset < 0) return -1;
-        return self.position = base + offset;
+        const bool walking = self.emptyReads >= kEmptyReadsBeforeTheEnd && base + offset >= self.realEnd;
+        return self.position = walking ? self.length : base + offset;
     }
     static sf_count_t Read(void* bytes, sf_count_t count, void* view) {
-        auto& self = *static_cast<LengthenedView*>(view);
+        LengthenedView& self = Of(view);
         count = std::min(count, self.length - self.position);
-        if (count <= 0) return 0;
-        const ssize_t got = pread(self.fd, bytes, static_cast<std::size_t>(count), self.position);
-        if (got <= 0) return 0;
+        const ssize_t got = count > 0 ? pread(self.fd, bytes, static_cast<std::size_t>(count), self.position) : 0;
+        if (got <= 0) {
+            self.realEnd = std::min(self.realEnd, self.position);
+            if (++self.emptyReads >= kEmptyReadsBeforeTheEnd) self.position = self.length;
+            return 0;
+        }
         self.position += got;
         return got;
     }
-    static sf_count_t Tell(void* view) { return static_cast<LengthenedView*>(view)->position; }
+    static sf_count_t Tell(void* view) { return Of(view).position; }
 };
 
 // The frames libsndfile reports for the file were it `length` bytes long;
