@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/host/host_runner.h"
@@ -152,6 +153,38 @@ TEST(HostFlacOfUnknownLength, IsProcessedWhole) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), kFrames);
+}
+
+std::string FromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
+// A W64 file, found by the audio input fuzz target, whose chunk sizes run
+// far past its end: the host, looking for the length its header gives, must
+// not follow libsndfile's parser through all the bytes a file could hold.
+constexpr std::string_view kW64ChunksPastTheEnd =
+    "726966662e91cf11a5d628db04c10000680100000000000077617665f3acd3118cd100c04f8edb8a666d7420f3acd311"
+    "8cd100c04f8edb8a28000000f7ffffff0100020044ac000010b108000400100064617461f3acd3118cd100c04f8edb8a"
+    "180100000000000000c0290c52d87b24a4f0cc1217e879fe7f00003cf6081fd5472171ed99390100000000000001c305"
+    "ecd1141e3eea66368f02b9cee11a0ae733335cff86cbae17d7e300303ee10a3fd733d81e2548f1703d9a09c3d5eb2115"
+    "ee3d3a6606b0d2b81e702d9af9c3c5eb1115de3d2a66f690c2b80ee2da0a2733f35c3f850baed7d7212300f029fc52c8"
+    "7b14a4e0cc2cf6f81fc5481171dd9929c3f5ecc1140e3eda66268ff2b83ee10a0bd733235cef853bae0700d3002029ec"
+    "51387b04a4d1d0cd1cf6e81e35480171cd9919c3e5eb3114fe3eca661690e2b82ee1fa0bc733135cdf852baef7d8c300"
+    "1029dc52287bf4a4c0cd0cf6d81e2548f1703d9a09c3d5eb2115ee3d3a6e0690d2b81ee1ea0a3733035dcf00abdf031e"
+    "1847890a2733f35c3f850baed7d723000a00000000000000f0283c5208";
+
+TEST(HostDamagedHeader, WithChunksPastTheEndIsJudgedAtOnce) {
+    const ScratchFolder folder;
+    WriteText(folder / "in.w64", FromHex(kW64ChunksPastTheEnd));
+
+    const HostRun run =
+        RunProgram("/usr/bin/timeout", {"20", TREMOLO_HOST_PATH, "process", folder / "in.w64", folder / "out.wav"});
+
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << " " << run.err;
+    EXPECT_EQ(Lines(run.err).size(), run.exitCode == 0 ? 0u : 1u) << run.err;
 }
 
 constexpr int kPcm16 = SF_FORMAT_PCM_16;
