@@ -67,9 +67,10 @@ struct LengthenedView {
     static sf_count_t Seek(sf_count_t offset, int whence, void* view) {
         LengthenedView& self = Of(view);
         const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? self.position : self.length;
-        if (base + offset < 0) return -1;
-        const bool walking = self.emptyReads >= kEmptyReadsBeforeTheEnd && base + offset >= self.realEnd;
-        return self.position = walking ? self.length : base + offset;
+        sf_count_t target = 0;
+        if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;  // sizes from the file's bytes
+        const bool walking = self.emptyReads >= kEmptyReadsBeforeTheEnd && target >= self.realEnd;
+        return self.position = walking ? self.length : target;
     }
     static sf_count_t Read(void* bytes, sf_count_t count, void* view) {
         LengthenedView& self = Of(view);

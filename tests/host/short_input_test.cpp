@@ -162,23 +162,19 @@ std::string FromHex(std::string_view hex) {
     return bytes;
 }
 
-// A W64 file, found by the audio input fuzz target, whose chunk sizes run
-// far past its end: the host, looking for the length its header gives, must
-// not follow libsndfile's parser through all the bytes a file could hold.
-constexpr std::string_view kW64ChunksPastTheEnd =
-    "726966662e91cf11a5d628db04c10000680100000000000077617665f3acd3118cd100c04f8edb8a666d7420f3acd311"
-    "8cd100c04f8edb8a28000000f7ffffff0100020044ac000010b108000400100064617461f3acd3118cd100c04f8edb8a"
-    "180100000000000000c0290c52d87b24a4f0cc1217e879fe7f00003cf6081fd5472171ed99390100000000000001c305"
-    "ecd1141e3eea66368f02b9cee11a0ae733335cff86cbae17d7e300303ee10a3fd733d81e2548f1703d9a09c3d5eb2115"
-    "ee3d3a6606b0d2b81e702d9af9c3c5eb1115de3d2a66f690c2b80ee2da0a2733f35c3f850baed7d7212300f029fc52c8"
-    "7b14a4e0cc2cf6f81fc5481171dd9929c3f5ecc1140e3eda66268ff2b83ee10a0bd733235cef853bae0700d3002029ec"
-    "51387b04a4d1d0cd1cf6e81e35480171cd9919c3e5eb3114fe3eca661690e2b82ee1fa0bc733135cdf852baef7d8c300"
-    "1029dc52287bf4a4c0cd0cf6d81e2548f1703d9a09c3d5eb2115ee3d3a6e0690d2b81ee1ea0a3733035dcf00abdf031e"
-    "1847890a2733f35c3f850baed7d723000a00000000000000f0283c5208";
+// W64 files found by the audio input fuzz target, whose chunk sizes run far
+// past their ends: the host, looking for the length the header gives, must
+// neither follow libsndfile's parser through all the bytes a file could
+// hold nor add such a size to a position.
+struct DamagedHeaderCase : NamedCase {
+    std::string_view hex;
+};
 
-TEST(HostDamagedHeader, WithChunksPastTheEndIsJudgedAtOnce) {
+class HostDamagedHeader : public testing::TestWithParam<DamagedHeaderCase> {};
+
+TEST_P(HostDamagedHeader, IsJudgedAtOnce) {
     const ScratchFolder folder;
-    WriteText(folder / "in.w64", FromHex(kW64ChunksPastTheEnd));
+    WriteText(folder / "in.w64", FromHex(GetParam().hex));
 
     const HostRun run =
         RunProgram("/usr/bin/timeout", {"20", TREMOLO_HOST_PATH, "process", folder / "in.w64", folder / "out.wav"});
@@ -186,6 +182,34 @@ TEST(HostDamagedHeader, WithChunksPastTheEndIsJudgedAtOnce) {
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << " " << run.err;
     EXPECT_EQ(Lines(run.err).size(), run.exitCode == 0 ? 0u : 1u) << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FuzzInputs, HostDamagedHeader,
+    testing::Values(DamagedHeaderCase{{"ChunksWalkedToTheEnd"},
+                                      "726966662e91cf11a5d628db04c10000680100000000000077617665f3acd311"
+                                      "8cd100c04f8edb8a666d7420f3acd3118cd100c04f8edb8a28000000f7ffffff"
+                                      "0100020044ac000010b108000400100064617461f3acd3118cd100c04f8edb8a"
+                                      "180100000000000000c0290c52d87b24a4f0cc1217e879fe7f00003cf6081fd5"
+                                      "472171ed99390100000000000001c305ecd1141e3eea66368f02b9cee11a0ae7"
+                                      "33335cff86cbae17d7e300303ee10a3fd733d81e2548f1703d9a09c3d5eb2115"
+                                      "ee3d3a6606b0d2b81e702d9af9c3c5eb1115de3d2a66f690c2b80ee2da0a2733"
+                                      "f35c3f850baed7d7212300f029fc52c87b14a4e0cc2cf6f81fc5481171dd9929"
+                                      "c3f5ecc1140e3eda66268ff2b83ee10a0bd733235cef853bae0700d3002029ec"
+                                      "51387b04a4d1d0cd1cf6e81e35480171cd9919c3e5eb3114fe3eca661690e2b8"
+                                      "2ee1fa0bc733135cdf852baef7d8c3001029dc52287bf4a4c0cd0cf6d81e2548"
+                                      "f1703d9a09c3d5eb2115ee3d3a6e0690d2b81ee1ea0a3733035dcf00abdf031e"
+                                      "1847890a2733f35c3f850baed7d723000a00000000000000f0283c5208"},
+                    DamagedHeaderCase{{"SizeBeyondAnyPosition"},
+                                      "726966662e91cf11a5d628db04c10000140100000000000077617665f3acd311"
+                                      "8cd100c04f8edb8a666d7420f3acd3118cd100c04f8edb8a28000000f7ffffff"
+                                      "0100020044ac000010b108000400100064617461f3acd3118cd100c04f8edb8a"
+                                      "dfffffffffffff7f0ffe00000000000000c029f652d87b24a4f0cc35440171cd"
+                                      "0cf6d81e2548f1703d9a09c3d5eb2115ee3d3a660690d2b81e702d9af9c3c5eb"
+                                      "1115de3d2a66f690c2b8fa1d25f5d8ce0ca33f850baeecd1141e4d41544c4142"
+                                      "20352e30204d41542d668cd100c04f8edb8adfffffffffffffff0ffe00000000"
+                                      "000000c029f652d8354401268ff2b83ee10a0bd734235c17ef853bae0700d300"
+                                      "2029ec51387b040000000000004d00f0283c5208"}),
+    CaseName());
 
 constexpr int kPcm16 = SF_FORMAT_PCM_16;
 
