@@ -2,6 +2,7 @@
 // names that look like options, and what it prints on a terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/host/expected_output.h"
@@ -53,6 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     Pipelines, HostPipe,
     testing::Values(
         PipeCase{{"FlacFromAPipe"}, kFlac16, 44100, "cat in | HOST process - out.flac", "flac", kFlac16},
+        // Read through once, as a pipe is: FLAC's decoder seeks as it reads.
+        PipeCase{{"FlacFromANamedFifo"},
+                 kFlac16, 44100,
+                 "mkfifo fifo && { cat in > fifo & writer=$!; HOST process fifo out.flac; status=$?; "
+                 "kill $writer 2>/dev/null; exit $status; }",
+                 "flac", kFlac16},
         PipeCase{{"WavFromAPipe"},
                  SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "cat in | HOST process - out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_FLOAT},
@@ -111,6 +118,52 @@ TEST(HostStandardOutput, TakesAnyTypeWhenItIsAFile) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), 3000);
 }
+
+// Appended to, a file would keep what it held before the header, and the
+// header's later rewrite would land at its end: refused before any work.
+TEST(HostStandardOutput, RefusesAFileOpenedForAppending) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(2, 44100, 3000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    WriteText(folder / "out.wav", "kept");
+
+    const HostRun run = RunPipeline(folder, "HOST process in.wav - >> out.wav");
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("appending"), std::string::npos) << lines[0];
+    EXPECT_EQ(FileBytes(folder / "out.wav"), "kept");
+}
+
+struct EndlessCase : NamedCase {
+    const char* pipeline;  // an input that never ends into out.wav, with --pipe-limit 1
+};
+
+class HostEndlessInput : public testing::TestWithParam<EndlessCase> {};
+
+// What is kept of a pipe stops at the limit, which the message names; the
+// temporary goes with the run.
+TEST_P(HostEndlessInput, StopsAtTheLimitOfWhatIsKept) {
+    const ScratchFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+
+    const HostRun run = RunPipeline(folder, std::string("export TMPDIR=\"$PWD/tmp\"; ") + GetParam().pipeline);
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("--pipe-limit"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, HostEndlessInput,
+    testing::Values(EndlessCase{{"StandardInput"}, "yes | HOST process - out.wav --pipe-limit 1"},
+                    EndlessCase{{"NamedFifo"},
+                                "mkfifo fifo && { yes > fifo & writer=$!; HOST process fifo out.wav --pipe-limit 1; "
+                                "status=$?; kill $writer 2>/dev/null; exit $status; }"}),
+    CaseName());
 
 // After "--" every argument is an operand.
 TEST(HostEndOfOptions, TakesNamesThatLookLikeOptions) {
