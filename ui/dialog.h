@@ -25,8 +25,6 @@ public:
     }
 };
 
-class CStatic : public CWnd {};
-
 class CButton : public CWnd {
 public:
     int GetCheck() const { return static_cast<int>(SendMessage(TREMOLO_BM_GETCHECK)); }

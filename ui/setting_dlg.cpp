@@ -13,12 +13,6 @@ using platform::CDataExchange;
 
 namespace {
 
-// Bound in this order to the member arrays.
-constexpr std::array<int, 9> kTextIds{kVolRLabel, kRFrecLabel, kLFrecLabel, kVolLLabel, kRFrecText,
-                                      kLFrecText, kVolRText,   kVolLText,   kDryOutText};
-constexpr std::array<int, 8> kButtonIds{kBottomFrame, kRightFrame, kLeftFrame, kDryFrame,
-                                        kLockChBox,   kInvertRBox, kInvertLBox, kMuteBox};
-
 constexpr std::size_t RowOf(double EffectSettings::*field) {
     std::size_t row = 0;
     while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
@@ -83,8 +77,6 @@ const platform::MessageMap* CSettingDlg::GetMessageMap() const {
 }
 
 void CSettingDlg::DoDataExchange(CDataExchange* exchange) {
-    for (size_t i = 0; i < kTextIds.size(); ++i) platform::DDX_Control(exchange, kTextIds[i], m_texts[i]);
-    for (size_t i = 0; i < kButtonIds.size(); ++i) platform::DDX_Control(exchange, kButtonIds[i], m_buttons[i]);
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const ParameterControls& controls = kParameterControls[i];
         platform::DDX_Control(exchange, controls.control, m_controls[i]);

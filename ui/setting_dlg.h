@@ -43,12 +43,10 @@ private:
     void EnableDrySlider();
     void EnableRightChannel();
 
-public:  // bound to the controls by the tables of setting_dlg.cpp
+public:  // bound to the controls by the parameter table's rows
     bool m_bInitializing = false;
     EffectSettings* m_pSettings = nullptr;
 
-    std::array<platform::CStatic, 9> m_texts;    // labels and value texts
-    std::array<platform::CButton, 8> m_buttons;  // frames and boxes
     // In the parameter table's order: each parameter's slider or box, its
     // position or state, and a slider's value text.
     std::array<platform::CWnd, kParameterCount> m_controls;
