@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 export WINEPREFIX=$PWD/build/win32/wineprefix
 mkdir -p "$WINEPREFIX"
-wineserver -p || true  # 2: one is running already
-trap 'wineserver -k 2>/dev/null || true' EXIT
+# The prefix is 32-bit, and so must its server be: Debian's wineserver
+# starts the 64-bit one whenever wine64 is installed too.
+wineserver=/usr/lib/wine/wineserver32
+[[ -x $wineserver ]] || wineserver=wineserver
+"$wineserver" -p || true  # 2: one is running already
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # Wine's own services start with the first program and live on with the
 # server; started here, they hold no test's output open.
 build/win32/wine-run.sh cmd.exe /c exit </dev/null >/dev/null 2>&1
