@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/streamed_wav.h"
 
 namespace {
 
@@ -67,10 +69,12 @@ bool HasExtension(const FileType& type, std::string_view extension) {
     return false;
 }
 
-std::string NameList(bool streamingOnly) {
+// The types the installed libsndfile writes that `fits` takes, as "a, b or c".
+template <typename Fits>
+std::string NameList(Fits fits) {
     std::vector<std::string_view> names;
     for (const FileType& type : kOutputFileTypes)
-        if (Writable(type) && (type.streams || !streamingOnly)) names.push_back(type.name);
+        if (Writable(type) && fits(type)) names.push_back(type.name);
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i)
         list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
@@ -104,8 +108,12 @@ const FileType* FileTypeOfFormat(int format) {
     return nullptr;
 }
 
-std::string FileTypeNames() { return NameList(false); }
-std::string StreamingFileTypeNames() { return NameList(true); }
+std::string FileTypeNames() {
+    return NameList([](const FileType&) { return true; });
+}
+std::string StreamingFileTypeNames() {
+    return NameList([](const FileType& type) { return type.streams; });
+}
 
 namespace {
 
@@ -123,16 +131,46 @@ int OutputSubtype(const SF_INFO& input, const FileType* type, int major) {
     return CodecOfAnotherType(subtype, major) ? SF_FORMAT_PCM_24 : subtype;
 }
 
+bool HoldsRate(const FileType& type, int rate) {
+    return type.sampleRates.empty() ||
+           std::find(type.sampleRates.begin(), type.sampleRates.end(), rate) != type.sampleRates.end();
+}
+
+std::string RateList(std::span<const int> rates) {
+    std::string list;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == rates.size() ? " or " : ", ") + std::to_string(rates[i]);
+    return list + " Hz";
+}
+
+// libsndfile finds a rate its encoder does not take only once the file is
+// open; the run stops before then, saying what would work.
+void RequireRate(const SF_INFO& output) {
+    const FileType* type = FileTypeOfFormat(output.format);
+    if (type == nullptr || HoldsRate(*type, output.samplerate)) return;
+    throw HostError(std::string(type->name) + " holds sample rates of " + RateList(type->sampleRates) + ", not " +
+                    std::to_string(output.samplerate) + " Hz; resample the input, or choose --format " +
+                    NameList([&](const FileType& other) { return HoldsRate(other, output.samplerate); }));
+}
+
 }  // namespace
 
 SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
     const int major = type != nullptr ? type->majorFormat : input.format & SF_FORMAT_TYPEMASK;
-    const int subtype = OutputSubtype(input, type, major);
-    SF_INFO output = WithFormat(input, major | subtype);
-    if (!sf_format_check(&output)) output = WithFormat(input, major | SF_FORMAT_PCM_24);
-    if (!sf_format_check(&output))
-        throw HostError("cannot write this audio as " + TypeName(major) + "; choose --format " + FileTypeNames());
-    return output;
+    SF_INFO output{};
+    for (const int subtype : {OutputSubtype(input, type, major), int{SF_FORMAT_PCM_24}, int{SF_FORMAT_PCM_16}}) {
+        output = WithFormat(input, major | subtype);
+        if (sf_format_check(&output)) {
+            RequireRate(output);
+            return output;
+        }
+    }
+    throw HostError("cannot write " + std::to_string(input.channels) + " channels at " +
+                    std::to_string(input.samplerate) + " Hz as " + TypeName(major) + "; choose --format " +
+                    NameList([&](const FileType& other) {
+                        SF_INFO probe = WithFormat(input, other.majorFormat | (other.subtype != 0 ? other.subtype : SF_FORMAT_PCM_16));
+                        return sf_format_check(&probe) != 0 && HoldsRate(other, input.samplerate);
+                    }));
 }
 
 SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name)
@@ -256,15 +294,146 @@ bool SoundFile::CutShort(uint64_t framesRead) const {
     return dataChunkCutShort_ || (announced && framesRead < static_cast<uint64_t>(*announced));
 }
 
+namespace {
+
+bool WritesAll(int fd, const std::string& bytes) {
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t put = write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// libsndfile's WAV writer seeks back to its header, which a pipe cannot: the
+// header is written here, and libsndfile writes the samples after it as raw
+// data, converted and clipped as in any WAV. Takes fd; info becomes what the
+// stream holds.
+SNDFILE* OpenStreamedWav(int fd, SF_INFO& info, const std::string& name) {
+    const int subtype = StreamedWavSubtype(info.format & SF_FORMAT_SUBMASK);
+    info.format = SF_FORMAT_WAV | subtype;
+    if (!WritesAll(fd, StreamedWavHeader(info.channels, info.samplerate, subtype))) {
+        const int error = errno;
+        close(fd);
+        throw HostError("cannot write " + name + ": " + std::strerror(error));
+    }
+    SF_INFO raw = info;
+    raw.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+    return OpenOwningDescriptor(fd, SFM_WRITE, raw);
+}
+
+}  // namespace
+
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {
     const int own = dup(fd);
     if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
     SF_INFO info = format;
-    SNDFILE* file = OpenOwningDescriptor(own, SFM_WRITE, info);
+    const bool streamedWav = !Seekable(fd) && (format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+    SNDFILE* file = streamedWav ? OpenStreamedWav(own, info, name) : OpenOwningDescriptor(own, SFM_WRITE, info);
     if (file == nullptr) throw HostError("cannot write " + name + ": " + sf_strerror(nullptr));
+    SoundFile sound(file, info, name);
     // Integer formats would otherwise wrap round, and the effect can exceed full scale.
-    if (!IsFloatingPoint(format.format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return SoundFile(file, info, name);
+    sound.clips_ = !IsFloatingPoint(info.format);
+    if (sound.clips_) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return sound;
+}
+
+namespace {
+
+constexpr int kTags[] = {SF_STR_TITLE,   SF_STR_COPYRIGHT, SF_STR_SOFTWARE, SF_STR_ARTIST,      SF_STR_COMMENT,
+                         SF_STR_DATE,    SF_STR_ALBUM,     SF_STR_LICENSE,  SF_STR_TRACKNUMBER, SF_STR_GENRE};
+
+// An encoder control's range at the output's rate and channels, in the
+// control's units, as libsndfile maps its compression level (0: the most
+// bits, 1: the fewest) onto it.
+struct EncoderRange {
+    EncoderControl control;
+    double least, most;
+    bool moreCompresses;  // a higher value takes fewer bits
+    std::string_view unit;
+};
+
+std::optional<EncoderRange> RangeOf(const SF_INFO& output) {
+    const int major = output.format & SF_FORMAT_TYPEMASK, subtype = output.format & SF_FORMAT_SUBMASK;
+    if (major == SF_FORMAT_MPEG) {
+        const double most = output.samplerate >= 32000 ? 320 : output.samplerate >= 16000 ? 160 : 64;
+        return EncoderRange{EncoderControl::kBitrate, most == 320 ? 32.0 : 8.0, most, false, " kb/s"};
+    }
+    if (subtype == SF_FORMAT_OPUS)
+        return EncoderRange{EncoderControl::kBitrate, 6.0 * output.channels, 256.0 * output.channels, false, " kb/s"};
+    if (subtype == SF_FORMAT_VORBIS) return EncoderRange{EncoderControl::kQuality, 0, 10, false, ""};
+    if (major == SF_FORMAT_FLAC) return EncoderRange{EncoderControl::kCompression, 0, 8, true, ""};
+    return std::nullopt;
+}
+
+std::string Number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+EncoderSetting DefaultEncoderSetting(const FileType& type) {
+    switch (type.control) {
+        case EncoderControl::kBitrate:
+            return {type.control, type.subtype == SF_FORMAT_OPUS ? 96.0 : 128.0};
+        case EncoderControl::kQuality:
+            return {type.control, 4.0};
+        case EncoderControl::kCompression:
+            return {type.control, 5.0};
+        case EncoderControl::kNone:
+            break;
+    }
+    return {};
+}
+
+void CheckEncoderSetting(const SF_INFO& output, const EncoderSetting& setting, const std::string& option) {
+    const FileType* type = FileTypeOfFormat(output.format);
+    const std::string typeName = type != nullptr ? std::string(type->name) : TypeName(output.format & SF_FORMAT_TYPEMASK);
+    const std::optional<EncoderRange> range = RangeOf(output);
+    if (!range || range->control != setting.control)
+        throw UsageError(option + " does not apply to " + typeName + " output");
+    if (setting.value < range->least || setting.value > range->most)
+        throw UsageError(option + " for " + typeName + " at " + std::to_string(output.samplerate) + " Hz, " +
+                         std::to_string(output.channels) + " channel(s), takes " + Number(range->least) + " to " +
+                         Number(range->most) + std::string(range->unit) + ", not " + Number(setting.value));
+}
+
+void SoundFile::CopyTags(const SoundFile& from) {
+    // A type that holds no such tag refuses it, which leaves the file as it was.
+    for (const int tag : kTags)
+        if (const char* text = sf_get_string(from.file_.get(), tag)) sf_set_string(file_.get(), tag, text);
+}
+
+void SoundFile::SetEncoder(const EncoderSetting& setting) {
+    const std::optional<EncoderRange> range = RangeOf(info_);
+    if (!range || range->control != setting.control) return;
+    // A reader counts the frames of a constant bitrate without the header
+    // that only a seekable file gets.
+    if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        int mode = SF_BITRATE_MODE_CONSTANT;
+        sf_command(file_.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    }
+    const double share = (setting.value - range->least) / (range->most - range->least);
+    double level = std::clamp(range->moreCompresses ? share : 1.0 - share, 0.0, 1.0);
+    // Its answer is no guide: the MP3 encoder takes the fewest bits and
+    // still answers false. The range above keeps the level within 0 to 1.
+    sf_command(file_.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+}
+
+void Clipping::Add(const float* given, std::size_t count) noexcept {
+    float largest = peak;
+    uint64_t over = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float magnitude = std::fabs(given[i]);
+        largest = magnitude > largest ? magnitude : largest;
+        over += magnitude > 1.0f ? 1u : 0u;
+    }
+    peak = largest;
+    samples += over;
 }
 
 sf_count_t SoundFile::ReadFrames(float* interleaved, sf_count_t frames) noexcept {
@@ -277,6 +446,7 @@ void SoundFile::ThrowIfReadFailed() const {
 }
 
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
+    if (clips_) clipping_.Add(interleaved, static_cast<std::size_t>(frames) * static_cast<std::size_t>(info_.channels));
     if (sf_writef_float(file_.get(), interleaved, frames) != frames)
         throw HostError("cannot write " + name_ + ": " + sf_strerror(file_.get()));
 }

@@ -44,7 +44,12 @@ struct Options {
     // one cycle per note value (indices into kNoteValues, left and right).
     std::optional<double> beatsPerMinute;
     std::optional<std::array<uint32_t, 2>> notes;
+    // process --bitrate, --quality or --compression; empty: the type's default.
+    std::optional<EncoderSetting> encoder;
 };
+
+// "--bitrate" and the other options that set an encoder control.
+std::string EncoderOptionName(EncoderControl control);
 
 // The arguments after the program name. Throws UsageError on anything it
 // does not understand.

@@ -77,7 +77,8 @@ struct ShortCase : NamedCase {
 class HostShortInput : public testing::TestWithParam<ShortCase> {
 protected:
     void SetUp() override {
-        WriteSound(Input(), Noise(2, 44100, kFrames, 0.5f), GetParam().format);
+        // Quiet enough that no output clips, which would add its own warning.
+        WriteSound(Input(), Noise(2, 44100, kFrames, 0.3f), GetParam().format);
         GetParam().cut(Input());
     }
     std::string Input() const { return folder / GetParam().file; }

@@ -1,0 +1,13 @@
+// A WAV header for a stream whose length is unknown when it starts, as
+// streaming tools write to pipes and read from them: the RIFF and data sizes
+// are 2^32 - 1, and the samples follow to the end of the stream.
+#pragma once
+
+#include <string>
+
+// The sample format the header can announce: linear PCM and float as given,
+// any other as 24-bit PCM.
+int StreamedWavSubtype(int subtype);
+
+// The 44 bytes before the samples; subtype as StreamedWavSubtype returns.
+std::string StreamedWavHeader(int channels, int sampleRate, int subtype);
