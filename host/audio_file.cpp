@@ -424,16 +424,34 @@ void SoundFile::SetEncoder(const EncoderSetting& setting) {
     sf_command(file_.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
 }
 
+namespace {
+
+bool BeyondFullScale(float sample) { return std::fabs(sample) > 1.0f; }
+
+// In four lanes, which the compiler keeps in one vector register at -O2 (more
+// lanes go through memory): the count then costs the write path next to
+// nothing.
+uint64_t CountBeyondFullScale(const float* given, std::size_t count) {
+    constexpr std::size_t kLanes = 4;
+    uint32_t lanes[kLanes] = {};  // a block holds far fewer than 2^32 samples a lane
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += BeyondFullScale(given[i + k]) ? 1u : 0u;
+    uint64_t beyond = 0;
+    for (; i < count; ++i) beyond += BeyondFullScale(given[i]) ? 1u : 0u;
+    for (const uint32_t lane : lanes) beyond += lane;
+    return beyond;
+}
+
+}  // namespace
+
+// The peak is looked for only in blocks that clipped: it is reported only
+// when some did, and then it lies in one of them.
 void Clipping::Add(const float* given, std::size_t count) noexcept {
-    float largest = peak;
-    uint64_t over = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float magnitude = std::fabs(given[i]);
-        largest = magnitude > largest ? magnitude : largest;
-        over += magnitude > 1.0f ? 1u : 0u;
-    }
-    peak = largest;
-    samples += over;
+    const uint64_t beyond = CountBeyondFullScale(given, count);
+    if (beyond == 0) return;
+    samples += beyond;
+    for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(given[i]));
 }
 
 sf_count_t SoundFile::ReadFrames(float* interleaved, sf_count_t frames) noexcept {

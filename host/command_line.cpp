@@ -541,11 +541,13 @@ std::string UsageText() {
         "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
         "announces is refused. OUT's type comes from --format, else from its extension,\n"
         "else it is IN's; OUT keeps IN's sample format where the type holds it, else\n"
-        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale.\n"
+        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale,\n"
+        "and the run says how many samples clipped and their peak. IN's tags go to OUT\n"
+        "where its type holds them. A type that cannot hold IN's sample rate is refused.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
         "\n- as IN reads standard input (kept in a temporary first when it is a pipe, so\n"
         "any type works); - as OUT writes standard output, where a pipe takes only the\n"
-        "types written without seeking back: " +
+        "types written without seeking back (WAV with an unknown-length header): " +
         StreamingFileTypeNames() +
         ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"
