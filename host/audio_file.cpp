@@ -52,13 +52,21 @@ std::string Lowered(std::string_view text) {
     return lowered;
 }
 
-bool Writable(const FileType& type) {
-    SF_INFO probe{};
-    probe.channels = 2;
-    probe.samplerate = 48000;
-    probe.format = type.majorFormat | (type.subtype != 0 ? type.subtype : SF_FORMAT_PCM_16);
-    return sf_format_check(&probe) != 0;
+bool HoldsRate(const FileType& type, int rate) {
+    return type.sampleRates.empty() ||
+           std::find(type.sampleRates.begin(), type.sampleRates.end(), rate) != type.sampleRates.end();
 }
+
+// The installed libsndfile writes the type with these channels at this rate.
+bool WritesAs(const FileType& type, int channels, int rate) {
+    SF_INFO probe{};
+    probe.channels = channels;
+    probe.samplerate = rate;
+    probe.format = type.majorFormat | (type.subtype != 0 ? type.subtype : SF_FORMAT_PCM_16);
+    return sf_format_check(&probe) != 0 && HoldsRate(type, rate);
+}
+
+bool Writable(const FileType& type) { return WritesAs(type, 2, 48000); }
 
 bool HasExtension(const FileType& type, std::string_view extension) {
     for (std::size_t start = 0; start < type.extensions.size();) {
@@ -131,11 +139,6 @@ int OutputSubtype(const SF_INFO& input, const FileType* type, int major) {
     return CodecOfAnotherType(subtype, major) ? SF_FORMAT_PCM_24 : subtype;
 }
 
-bool HoldsRate(const FileType& type, int rate) {
-    return type.sampleRates.empty() ||
-           std::find(type.sampleRates.begin(), type.sampleRates.end(), rate) != type.sampleRates.end();
-}
-
 std::string RateList(std::span<const int> rates) {
     std::string list;
     for (std::size_t i = 0; i < rates.size(); ++i)
@@ -150,7 +153,9 @@ void RequireRate(const SF_INFO& output) {
     if (type == nullptr || HoldsRate(*type, output.samplerate)) return;
     throw HostError(std::string(type->name) + " holds sample rates of " + RateList(type->sampleRates) + ", not " +
                     std::to_string(output.samplerate) + " Hz; resample the input, or choose --format " +
-                    NameList([&](const FileType& other) { return HoldsRate(other, output.samplerate); }));
+                    NameList([&](const FileType& other) {
+                        return WritesAs(other, output.channels, output.samplerate);
+                    }));
 }
 
 }  // namespace
@@ -168,8 +173,7 @@ SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
     throw HostError("cannot write " + std::to_string(input.channels) + " channels at " +
                     std::to_string(input.samplerate) + " Hz as " + TypeName(major) + "; choose --format " +
                     NameList([&](const FileType& other) {
-                        SF_INFO probe = WithFormat(input, other.majorFormat | (other.subtype != 0 ? other.subtype : SF_FORMAT_PCM_16));
-                        return sf_format_check(&probe) != 0 && HoldsRate(other, input.samplerate);
+                        return WritesAs(other, input.channels, input.samplerate);
                     }));
 }
 
@@ -392,7 +396,8 @@ EncoderSetting DefaultEncoderSetting(const FileType& type) {
 
 void CheckEncoderSetting(const SF_INFO& output, const EncoderSetting& setting, const std::string& option) {
     const FileType* type = FileTypeOfFormat(output.format);
-    const std::string typeName = type != nullptr ? std::string(type->name) : TypeName(output.format & SF_FORMAT_TYPEMASK);
+    const std::string typeName =
+        type != nullptr ? std::string(type->name) : TypeName(output.format & SF_FORMAT_TYPEMASK);
     const std::optional<EncoderRange> range = RangeOf(output);
     if (!range || range->control != setting.control)
         throw UsageError(option + " does not apply to " + typeName + " output");

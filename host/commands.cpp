@@ -235,7 +235,8 @@ void ProcessFile(const Options& options) {
     RefuseCutHeader(options, input);
     if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
-    if (options.encoder) CheckEncoderSetting(outputFormat, *options.encoder, EncoderOptionName(options.encoder->control));
+    if (options.encoder)
+        CheckEncoderSetting(outputFormat, *options.encoder, EncoderOptionName(options.encoder->control));
     std::optional<PictureFile> picture = OpenPicture(options);
     if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat, picture);
     std::string png;
