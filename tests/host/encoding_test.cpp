@@ -138,10 +138,20 @@ double KilobitsPerSecond(const std::string& path) {
     return static_cast<double>(std::filesystem::file_size(path)) * 8 / 1000 / kSeconds;
 }
 
+// A steady tone, on which a variable bitrate falls far below what a
+// listener accepts.
+Sound Tone(int sampleRate, sf_count_t frames) {
+    Sound tone{2, sampleRate, {}};
+    for (sf_count_t i = 0; i < frames; ++i)
+        tone.samples.insert(tone.samples.end(), 2, 0.9f * static_cast<float>(std::sin(i * 0.0576)));
+    return tone;
+}
+
 struct BitrateCase : NamedCase {
     const char* output;
     std::vector<std::string> extra;
     double least, most;  // kb/s
+    bool tone = false;   // else noise
 };
 
 class HostEncoder : public testing::TestWithParam<BitrateCase> {};
@@ -151,7 +161,8 @@ class HostEncoder : public testing::TestWithParam<BitrateCase> {};
 TEST_P(HostEncoder, WritesTheBitrateAskedForOrItsDefault) {
     const BitrateCase& c = GetParam();
     const ScratchFolder folder;
-    WriteSound(folder / "in.wav", Noise(2, 48000, 48000 * kSeconds, 0.3f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const Sound input = c.tone ? Tone(48000, 48000 * kSeconds) : Noise(2, 48000, 48000 * kSeconds, 0.3f);
+    WriteSound(folder / "in.wav", input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     std::vector<std::string> arguments{"process", folder / "in.wav", folder / c.output};
     arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
 
@@ -165,8 +176,9 @@ TEST_P(HostEncoder, WritesTheBitrateAskedForOrItsDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, HostEncoder,
-    testing::Values(BitrateCase{{"Mp3Default"}, "out.mp3", {}, 126, 132},
-                    BitrateCase{{"Mp3AskedFor"}, "out.mp3", {"--bitrate", "192"}, 189, 196},
+    testing::Values(BitrateCase{{"Mp3Default"}, "out.mp3", {}, 126, 132, true},
+                    BitrateCase{{"Mp3DefaultOnNoise"}, "out.mp3", {}, 126, 132},
+                    BitrateCase{{"Mp3AskedFor"}, "out.mp3", {"--bitrate", "192"}, 189, 196, true},
                     BitrateCase{{"OpusDefault"}, "out.opus", {}, 85, 110},
                     BitrateCase{{"OpusAskedFor"}, "out.opus", {"--bitrate", "48"}, 40, 58},
                     BitrateCase{{"VorbisDefault"}, "out.ogg", {}, 100, 160},
