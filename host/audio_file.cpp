@@ -139,6 +139,10 @@ int OutputSubtype(const SF_INFO& input, const FileType* type, int major) {
     return CodecOfAnotherType(subtype, major) ? SF_FORMAT_PCM_24 : subtype;
 }
 
+std::string ChannelWords(int channels) {
+    return channels == 1 ? "mono" : channels == 2 ? "stereo" : std::to_string(channels) + " channels";
+}
+
 std::string RateList(std::span<const int> rates) {
     std::string list;
     for (std::size_t i = 0; i < rates.size(); ++i)
@@ -170,8 +174,8 @@ SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
             return output;
         }
     }
-    throw HostError("cannot write " + std::to_string(input.channels) + " channels at " +
-                    std::to_string(input.samplerate) + " Hz as " + TypeName(major) + "; choose --format " +
+    throw HostError("cannot write " + ChannelWords(input.channels) + " at " + std::to_string(input.samplerate) +
+                    " Hz as " + TypeName(major) + "; choose --format " +
                     NameList([&](const FileType& other) {
                         return WritesAs(other, input.channels, input.samplerate);
                     }));
@@ -402,8 +406,8 @@ void CheckEncoderSetting(const SF_INFO& output, const EncoderSetting& setting, c
     if (!range || range->control != setting.control)
         throw UsageError(option + " does not apply to " + typeName + " output");
     if (setting.value < range->least || setting.value > range->most)
-        throw UsageError(option + " for " + typeName + " at " + std::to_string(output.samplerate) + " Hz, " +
-                         std::to_string(output.channels) + " channel(s), takes " + Number(range->least) + " to " +
+        throw UsageError(option + " for " + ChannelWords(output.channels) + " " + typeName + " at " +
+                         std::to_string(output.samplerate) + " Hz takes " + Number(range->least) + " to " +
                          Number(range->most) + std::string(range->unit) + ", not " + Number(setting.value));
 }
 
