@@ -1,9 +1,37 @@
 # What `cmake --install` puts where, by GNUInstallDirs. Native: the plug-in
 # and the platform library (each with its SONAME), the host, the LV2 bundle,
 # the host-facing headers, the German resources, the examples, the manual
-# page, tremolo.pc and the CMake package. Windows: the DLL, its language
-# library, the editor and the header.
+# page, tremolo.pc and the CMake package, each in the component of the
+# Debian package that holds it (TremoloPackage.cmake). Windows: the DLL, its
+# language library, the editor, the header, the licence and the example
+# presets.
 include(${CMAKE_CURRENT_LIST_DIR}/TremoloInstallDirs.cmake)
+
+# The Debian packages, by component, as Debian splits a library: the shared
+# libraries under the SONAME's name, the files to build against them, the
+# program, the LV2 plug-ins.
+set(TREMOLO_COMPONENTS runtime development host lv2)
+set(TREMOLO_PACKAGE_runtime libtremolo${PROJECT_VERSION_MAJOR})
+set(TREMOLO_PACKAGE_development libtremolo-dev)
+set(TREMOLO_PACKAGE_host tremolo-host)
+set(TREMOLO_PACKAGE_lv2 tremolo-lv2)
+
+# The licence in Debian's machine-readable form, from LICENSE itself.
+function(tremolo_debian_copyright output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+  file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+  if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
+    message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' before its text")
+  endif()
+  set(holder "${CMAKE_MATCH_1}")
+  string(REPLACE "\n\n" "\n.\n" text "${CMAKE_MATCH_2}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  file(WRITE ${output}
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: ${PROJECT_NAME}\n\n"
+    "Files: *\nCopyright: ${holder}\nLicense: Expat\n\n"
+    "License: Expat\n${text}\n")
+endfunction()
 
 set(TREMOLO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tremolo)
 
@@ -16,7 +44,8 @@ function(tremolo_install_headers)
     string(REGEX REPLACE "#include \"[a-z_]+/([a-z_]+\\.h)\"" "#include \"\\1\"" text "${text}")
     get_filename_component(name ${header} NAME)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/include/${name} CONTENT "${text}")
-    install(FILES ${CMAKE_BINARY_DIR}/generated/include/${name} DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR})
+    install(FILES ${CMAKE_BINARY_DIR}/generated/include/${name} DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR}
+            COMPONENT development)
   endforeach()
 endfunction()
 tremolo_install_headers(plugin/host_contract.h plugin/tremolo_parameters.h base/abi_types.h)
@@ -27,8 +56,15 @@ if(WIN32)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} EXCLUDE_FROM_ALL COMPONENT import_libraries)
   install(TARGETS tremolo_german LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt.in ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/generated/README.txt DESTINATION .)
+  # Text files with Windows line ends, which every editor there shows.
+  set(_text ${CMAKE_BINARY_DIR}/generated/windows)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt.in ${_text}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${_text}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${_text}/README.txt ${_text}/LICENSE.txt DESTINATION .)
+  # presets.ini and presets.reg are kept with Windows line ends already.
+  configure_file(${CMAKE_SOURCE_DIR}/examples/presets.xml ${_text}/presets.xml @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_SOURCE_DIR}/examples/presets.ini ${CMAKE_SOURCE_DIR}/examples/presets.reg
+                ${_text}/presets.xml DESTINATION examples)
   return()
 endif()
 
@@ -46,27 +82,49 @@ target_compile_definitions(tremolo_host_core PRIVATE
   TREMOLO_INSTALLED_PLUGIN="${TREMOLO_LIBDIR_FROM_BINDIR}/${TREMOLO_PLUGIN_FILE}")
 
 # Hosts load the plug-in by its SONAME and link only the platform library.
-install(TARGETS tremolo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
-install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tremolo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT runtime)
+install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+        NAMELINK_COMPONENT development)
+install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 
 # LV2 hosts look in lib/lv2 of each prefix, whatever the library folder.
+# The whole bundle as built; its module through its target, which strips it.
 set(TREMOLO_INSTALL_LV2DIR lib/lv2)
-install(TARGETS tremolo_lv2 LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
-install(FILES $<TARGET_FILE_DIR:tremolo_lv2>/manifest.ttl $<TARGET_FILE_DIR:tremolo_lv2>/tremolo.ttl
-        DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2)
+if(TARGET tremolo_lv2)
+  install(TARGETS tremolo_lv2 LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2 COMPONENT lv2)
+  get_target_property(_lv2_bundle tremolo_lv2 LIBRARY_OUTPUT_DIRECTORY)
+  install(DIRECTORY ${_lv2_bundle}/ DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2 COMPONENT lv2
+          PATTERN "tremolo${CMAKE_SHARED_MODULE_SUFFIX}" EXCLUDE)
+endif()
 
 tremolo_install_headers(platform_library/tremolo_platform.h platform_library/tremolo_windows.h
                         base/window_messages.h)
 
-install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo)
-install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo COMPONENT runtime)
+
+# Each package's documentation folder: the licence, and in the Debian
+# packages the packaging's changelog (which a plain install leaves out).
+set(_debian_changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog)
+file(STRINGS ${_debian_changelog} _newest LIMIT_COUNT 1)
+if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}-${TREMOLO_DEBIAN_REVISION}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog starts with '${_newest}', "
+                      "not with an entry for ${PROJECT_VERSION}-${TREMOLO_DEBIAN_REVISION}")
+endif()
+tremolo_debian_copyright(${CMAKE_BINARY_DIR}/generated/copyright)
+foreach(component IN LISTS TREMOLO_COMPONENTS)
+  set(TREMOLO_DOCDIR_${component} ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TREMOLO_PACKAGE_${component}})
+  install(FILES ${CMAKE_BINARY_DIR}/generated/copyright DESTINATION ${TREMOLO_DOCDIR_${component}}
+          COMPONENT ${component})
+  install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.Debian.gz DESTINATION ${TREMOLO_DOCDIR_${component}}
+          COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION ${TREMOLO_DOCDIR_host} COMPONENT host)
 install(FILES
   ${CMAKE_SOURCE_DIR}/examples/presets.ini
   ${CMAKE_SOURCE_DIR}/examples/presets.reg
   ${CMAKE_SOURCE_DIR}/examples/presets.xml
   ${CMAKE_SOURCE_DIR}/examples/test-signal.wav
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  DESTINATION ${TREMOLO_DOCDIR_host}/examples COMPONENT host)
 
 # The manual page with the version filled in, compressed as man and Debian
 # expect it.
@@ -84,18 +142,26 @@ file(STRINGS ${_changelog} _newest LIMIT_COUNT 1)
 if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "docs/changelog starts with '${_newest}', not with an entry for ${PROJECT_VERSION}")
 endif()
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/changelog.gz
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${_changelog} ${CMAKE_BINARY_DIR}/generated/changelog.gz
-  DEPENDS ${_changelog} VERBATIM)
-add_custom_target(tremolo_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/generated/changelog.gz)
-install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(_compressed)
+foreach(pair "${_changelog}|changelog.gz" "${_debian_changelog}|changelog.Debian.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/${name}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${CMAKE_BINARY_DIR}/generated/${name}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND _compressed ${CMAKE_BINARY_DIR}/generated/${name})
+endforeach()
+add_custom_target(tremolo_changelog ALL DEPENDS ${_compressed})
+install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
 
 # For host authors: tremolo.pc and find_package(Tremolo), both relative to
 # where they lie.
 file(RELATIVE_PATH TREMOLO_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" TREMOLO_PREFIX_FROM_PCDIR "${TREMOLO_PREFIX_FROM_PCDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo.pc.in ${CMAKE_BINARY_DIR}/generated/tremolo.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT development)
 
 set(_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tremolo)
 file(RELATIVE_PATH TREMOLO_PREFIX_FROM_CONFIG ${CMAKE_INSTALL_PREFIX}/${_config_dir} ${CMAKE_INSTALL_PREFIX})
@@ -104,4 +170,4 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/TremoloConfig.cmake.in ${CMAKE_BINARY_D
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake ${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
-        DESTINATION ${_config_dir})
+        DESTINATION ${_config_dir} COMPONENT development)

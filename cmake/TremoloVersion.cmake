@@ -1,6 +1,16 @@
 # The project version, declared once by project(), reaches every place that
 # shows it: the host's --version, the LV2 descriptions and, on Windows, the
 # version resources of the DLL and the editor.
+
+# The LV2 plug-ins keep one URI across releases, so their minor version
+# carries the project's major and minor numbers, 100 x major + 2 x minor
+# (5.0 -> 500, 5.1 -> 502): it grows with every release, stays even (an odd
+# one marks a development version that hosts hide) and is never 0. The micro
+# version is the patch number.
+if(PROJECT_VERSION_MINOR GREATER_EQUAL 50)
+  message(FATAL_ERROR "the LV2 minor version holds project minor numbers up to 49")
+endif()
+math(EXPR TREMOLO_LV2_MINOR_VERSION "100 * ${PROJECT_VERSION_MAJOR} + 2 * ${PROJECT_VERSION_MINOR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo_version.h.in
                ${CMAKE_BINARY_DIR}/generated/tremolo_version.h @ONLY)
 add_library(tremolo_version INTERFACE)
@@ -8,7 +18,9 @@ target_include_directories(tremolo_version INTERFACE ${CMAKE_BINARY_DIR}/generat
 
 if(NOT WIN32)
   target_link_libraries(tremolo_host_core PRIVATE tremolo_version)
-  target_link_libraries(make-lv2-turtle PRIVATE tremolo_version)
+  if(TARGET make-lv2-turtle)
+    target_link_libraries(make-lv2-turtle PRIVATE tremolo_version)
+  endif()
 endif()
 
 # A VERSIONINFO resource for a Windows target: FILETYPE VFT_DLL or VFT_APP.

@@ -29,12 +29,14 @@ std::u16string SwappedCase(std::u16string_view name) {
 }
 
 // The C library's reading of the text as far as the readers see it: up to
-// the first terminator, the host runtime's white space as a space, other
-// units than ASCII ending any number.
+// the first terminator, the host runtime's white space as a space and its
+// other digits as ASCII's, other units than ASCII ending any number.
 std::string NarrowedText(const WideString& text) {
     std::string narrowed;
-    for (const char16_t* c = text.Text(); *c != 0; ++c)
-        narrowed.push_back(IsWideSpace(*c) ? ' ' : *c < 0x80 ? char(*c) : '?');
+    for (const char16_t* c = text.Text(); *c != 0; ++c) {
+        const int digit = DecimalDigitValue(*c);
+        narrowed.push_back(IsWideSpace(*c) ? ' ' : digit >= 0 ? char('0' + digit) : *c < 0x80 ? char(*c) : '?');
+    }
     return narrowed;
 }
 

@@ -1,6 +1,7 @@
 #include "host/audio_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/header_check.h"
 #include "host/host_error.h"
 #include "host/streamed_wav.h"
 
@@ -186,50 +188,33 @@ SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name
 
 namespace {
 
-// The sound library reads a file whose audio data ends before the length its
-// header gives as a shorter sound, announcing only the frames there are, and
-// notes the difference in its log on the line of the size field:
-// "data : 529200 (should be 264578)", "Data Size : ..." (AU), "riff : ..."
-// (W64). A size above what the file holds is a cut; one below is trailing
-// bytes, and 2^32 - 1 a streaming writer's "unknown".
-constexpr std::array<std::string_view, 6> kSizeFields{"data", "SSND", "Data Size", "riff", "RIFF", "FORM"};
-
-bool SizeLineShowsCut(std::string_view line) {
-    constexpr unsigned long long kUnknownLength = 0xFFFFFFFFull;
-    constexpr std::string_view kShouldBe = "(should be ";
-    const std::size_t colon = line.find(" : ");
-    const std::size_t note = line.find(kShouldBe);
-    if (colon == std::string_view::npos || note == std::string_view::npos) return false;
-    const std::string_view name = line.substr(0, line.find_last_not_of(' ', colon) + 1);
-    if (std::find(kSizeFields.begin(), kSizeFields.end(), name) == kSizeFields.end()) return false;
-    const std::string text(line);
-    const unsigned long long given = std::strtoull(text.c_str() + colon + 3, nullptr, 10);
-    const unsigned long long held = std::strtoull(text.c_str() + note + kShouldBe.size(), nullptr, 10);
-    return given > held && given != kUnknownLength;
+// By a name that leads to the descriptor and to nothing beside it: libsndfile
+// looks for a resource fork beside the file it opens (for a type it does not
+// know by its first bytes, MP3 among them), and beside a bare descriptor that
+// is the current folder, where any "._" is then taken for one.
+SNDFILE* OpenByDescriptorName(int fd, SF_INFO& info) {
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    if (access(name.c_str(), R_OK) == 0) return sf_open(name.c_str(), SFM_READ, &info);
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return own < 0 ? nullptr : OpenOwningDescriptor(own, SFM_READ, info);
 }
 
-bool LogShowsDataCutShort(SNDFILE* file) {
-    char log[16384] = {};
-    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log - 1);
-    const std::string_view text(log);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first != std::string_view::npos && SizeLineShowsCut(line.substr(first))) return true;
-        start = end + 1;
-    }
-    return false;
-}
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { close(fd); }
+};
 
 }  // namespace
 
 SoundFile SoundFile::OpenDescriptor(int fd, const std::string& name) {
+    const DescriptorCloser closer{fd};
     SF_INFO info{};
-    SNDFILE* file = OpenOwningDescriptor(fd, SFM_READ, info);
+    SNDFILE* file = OpenByDescriptorName(fd, info);
     if (file == nullptr) throw HostError("cannot read " + name + " as sound: " + sf_strerror(nullptr));
     SoundFile sound(file, info, name);
-    sound.dataChunkCutShort_ = LogShowsDataCutShort(file);
+    const HeaderCheck check = CheckAgainstHeader(fd, file, info);
+    sound.headerFrames_ = check.announcedFrames;
+    sound.dataChunkCutShort_ = check.cutShort;
     return sound;
 }
 
@@ -239,60 +224,76 @@ constexpr std::string_view kStandardStream = "-";
 
 bool Seekable(int fd) { return lseek(fd, 0, SEEK_CUR) >= 0; }
 
-// A temporary that no name reaches, removed by the system once closed.
-int UnnamedTemporary() {
+std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/tremolo-host-XXXXXX";
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A temporary that no name reaches, removed by the system once closed.
+int UnnamedTemporary(const std::string& name) {
+    std::string path = TemporaryFolder() + "/tremolo-host-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) throw HostError("cannot make a temporary for standard input in " + path + ": " + std::strerror(errno));
+    if (fd < 0) throw HostError("cannot make a temporary for " + name + " in " + path + ": " + std::strerror(errno));
     unlink(path.c_str());
     return fd;
 }
 
-void CopyAll(int from, int to) {
+std::string SystemReason(int error) {
+    return error == ENOSPC ? "the disk is full (" + std::string(std::strerror(error)) + ")" : std::strerror(error);
+}
+
+// All of `from` into `to`, refused once beyond `limit` bytes.
+void CopyAll(int from, int to, const std::string& name, uint64_t limit) {
     char buffer[65536];
-    for (;;) {
+    for (uint64_t copied = 0;;) {
         const ssize_t got = read(from, buffer, sizeof buffer);
         if (got == 0) return;
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
+        if (got < 0) throw HostError("cannot read " + name + ": " + std::strerror(errno));
+        copied += static_cast<uint64_t>(got);
+        if (copied > limit)
+            throw HostError(name + " is longer than the " + std::to_string(limit >> 20) +
+                            " MiB kept of a pipe in " + TemporaryFolder() + " (--pipe-limit MIB keeps more)");
         for (ssize_t written = 0; written < got;) {
             const ssize_t put = write(to, buffer + written, static_cast<std::size_t>(got - written));
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0) throw HostError(std::string("cannot keep standard input: ") + std::strerror(errno));
+            if (put < 0)
+                throw HostError("cannot keep " + name + " in " + TemporaryFolder() + ": " + SystemReason(errno) +
+                                "; TMPDIR names another folder");
             written += put;
         }
     }
 }
 
-int StandardInputCopy() {
-    if (Seekable(STDIN_FILENO)) {
-        const int own = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-        if (own < 0) throw HostError(std::string("cannot read standard input: ") + std::strerror(errno));
-        return own;
-    }
-    const int fd = UnnamedTemporary();
+// A pipe or FIFO is kept in a temporary first: libsndfile seeks in FLAC and
+// others as it reads. Takes fd.
+int SeekableInput(int fd, const std::string& name, uint64_t limit) {
+    if (Seekable(fd)) return fd;
+    const DescriptorCloser closer{fd};
+    const int copy = UnnamedTemporary(name);
     try {
-        CopyAll(STDIN_FILENO, fd);
+        CopyAll(fd, copy, name, limit);
     } catch (...) {
-        close(fd);
+        close(copy);
         throw;
     }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
+    lseek(copy, 0, SEEK_SET);
+    return copy;
 }
 
 }  // namespace
 
-SoundFile SoundFile::OpenForReading(const std::string& path) {
-    if (path == kStandardStream) return OpenDescriptor(StandardInputCopy(), "standard input");
+SoundFile SoundFile::OpenForReading(const std::string& path, uint64_t pipeLimit) {
+    const bool standard = path == kStandardStream;
+    const std::string name = standard ? "standard input" : path;
     // Opened here first so a missing or unreadable file gets the system's reason.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw HostError("cannot open " + path + ": " + std::strerror(errno));
-    return OpenDescriptor(fd, path);
+    const int fd = standard ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw HostError("cannot open " + name + ": " + std::strerror(errno));
+    return OpenDescriptor(SeekableInput(fd, name, pipeLimit), name);
 }
 
 std::optional<sf_count_t> SoundFile::AnnouncedFrames() const {
+    if (headerFrames_) return headerFrames_;
     if (info_.frames < 0 || info_.frames == SF_COUNT_MAX) return std::nullopt;
     return info_.frames;
 }
@@ -301,6 +302,53 @@ bool SoundFile::CutShort(uint64_t framesRead) const {
     const std::optional<sf_count_t> announced = AnnouncedFrames();
     return dataChunkCutShort_ || (announced && framesRead < static_cast<uint64_t>(*announced));
 }
+
+std::string SoundFile::Shortfall(uint64_t framesHeld) const {
+    const std::optional<sf_count_t> announced = AnnouncedFrames();
+    if (announced && static_cast<uint64_t>(*announced) > framesHeld)
+        return name_ + " holds " + std::to_string(framesHeld) + " of the " + std::to_string(*announced) +
+               " frames its header announces";
+    return name_ + " holds " + std::to_string(framesHeld) + " frames, and its audio ends before its header says";
+}
+
+// libsndfile's virtual I/O on the output's descriptor, as libsndfile itself
+// writes one, keeping the reason of the first write that fails: some
+// encoders (MP3's) go on as if it had not, others (FLAC's) report another
+// failure in its place.
+struct SoundFile::CheckedOutput {
+    int fd;
+    int error = 0;
+
+    static CheckedOutput& Of(void* output) { return *static_cast<CheckedOutput*>(output); }
+    static sf_count_t Length(void* output) {
+        struct stat status {};
+        return fstat(Of(output).fd, &status) == 0 ? status.st_size : -1;
+    }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* output) { return lseek(Of(output).fd, offset, whence); }
+    static sf_count_t Read(void* bytes, sf_count_t count, void* output) {
+        const ssize_t got = read(Of(output).fd, bytes, static_cast<std::size_t>(count));
+        return got < 0 ? 0 : got;
+    }
+    static sf_count_t Write(const void* bytes, sf_count_t count, void* output) {
+        CheckedOutput& self = Of(output);
+        sf_count_t written = 0;
+        while (written < count) {
+            const ssize_t put = write(self.fd, static_cast<const char*>(bytes) + written,
+                                      static_cast<std::size_t>(count - written));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                if (self.error == 0) self.error = put < 0 ? errno : EIO;
+                break;
+            }
+            written += put;
+        }
+        return written;
+    }
+    static sf_count_t Tell(void* output) { return lseek(Of(output).fd, 0, SEEK_CUR); }
+};
+
+SoundFile::SoundFile(SoundFile&&) noexcept = default;
+SoundFile::~SoundFile() = default;
 
 namespace {
 
@@ -324,7 +372,7 @@ SNDFILE* OpenStreamedWav(int fd, SF_INFO& info, const std::string& name) {
     if (!WritesAll(fd, StreamedWavHeader(info.channels, info.samplerate, subtype))) {
         const int error = errno;
         close(fd);
-        throw HostError("cannot write " + name + ": " + std::strerror(error));
+        throw HostError("cannot write " + name + ": " + SystemReason(error));
     }
     SF_INFO raw = info;
     raw.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
@@ -334,13 +382,28 @@ SNDFILE* OpenStreamedWav(int fd, SF_INFO& info, const std::string& name) {
 }  // namespace
 
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {
-    const int own = dup(fd);
-    if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
     SF_INFO info = format;
-    const bool streamedWav = !Seekable(fd) && (format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
-    SNDFILE* file = streamedWav ? OpenStreamedWav(own, info, name) : OpenOwningDescriptor(own, SFM_WRITE, info);
-    if (file == nullptr) throw HostError("cannot write " + name + ": " + sf_strerror(nullptr));
+    SNDFILE* file = nullptr;
+    std::unique_ptr<CheckedOutput> checked;
+    // A pipe is written as libsndfile writes one, which it knows from its
+    // descriptor: nothing seeks back to a header there.
+    if (Seekable(fd)) {
+        checked = std::make_unique<CheckedOutput>(CheckedOutput{fd});
+        SF_VIRTUAL_IO io{CheckedOutput::Length, CheckedOutput::Seek, CheckedOutput::Read, CheckedOutput::Write,
+                         CheckedOutput::Tell};
+        file = sf_open_virtual(&io, SFM_WRITE, &info, checked.get());
+    } else {
+        const int own = dup(fd);
+        if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
+        const bool wav = (format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
+        file = wav ? OpenStreamedWav(own, info, name) : OpenOwningDescriptor(own, SFM_WRITE, info);
+    }
+    if (file == nullptr) {
+        const int error = checked ? checked->error : 0;
+        throw HostError("cannot write " + name + ": " + (error != 0 ? SystemReason(error) : sf_strerror(nullptr)));
+    }
     SoundFile sound(file, info, name);
+    sound.output_ = std::move(checked);
     // Integer formats would otherwise wrap round, and the effect can exceed full scale.
     sound.clips_ = !IsFloatingPoint(info.format);
     if (sound.clips_) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -472,13 +535,23 @@ void SoundFile::ThrowIfReadFailed() const {
         throw HostError("cannot read " + name_ + ": " + sf_strerror(file_.get()));
 }
 
+// The system's reason, where a write failed, else libsndfile's: asked for
+// only when needed, since libsndfile prints a line of its own when it has
+// none.
+template <typename LibraryReason>
+std::string SoundFile::WriteFailure(LibraryReason libraryReason) const {
+    if (output_ && output_->error != 0) return SystemReason(output_->error);
+    return libraryReason();
+}
+
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
     if (clips_) clipping_.Add(interleaved, static_cast<std::size_t>(frames) * static_cast<std::size_t>(info_.channels));
-    if (sf_writef_float(file_.get(), interleaved, frames) != frames)
-        throw HostError("cannot write " + name_ + ": " + sf_strerror(file_.get()));
+    if (sf_writef_float(file_.get(), interleaved, frames) != frames || (output_ && output_->error != 0))
+        throw HostError("cannot write " + name_ + ": " + WriteFailure([&] { return sf_strerror(file_.get()); }));
 }
 
 void SoundFile::Close() {
     const int error = sf_close(file_.release());
-    if (error != SF_ERR_NO_ERROR) throw HostError("cannot finish " + name_ + ": " + sf_error_number(error));
+    if (error != SF_ERR_NO_ERROR || (output_ && output_->error != 0))
+        throw HostError("cannot finish " + name_ + ": " + WriteFailure([&] { return sf_error_number(error); }));
 }

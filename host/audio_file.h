@@ -99,25 +99,38 @@ struct Clipping {
     void Add(const float* samples, std::size_t count) noexcept;
 };
 
+// What is kept of a pipe or FIFO as input, in MiB, unless the caller says:
+// a stream that never ends fails there rather than once the temporary
+// folder is full.
+inline constexpr uint32_t kDefaultPipeLimitMiB = 4096;
+
 class SoundFile {
 public:
     // Throws HostError naming the path when the file cannot be read as sound.
-    // "-" is standard input, which is first copied to an unnamed temporary
-    // when it is a pipe: libsndfile seeks in FLAC and others as it reads.
-    static SoundFile OpenForReading(const std::string& path);
+    // "-" is standard input. A pipe or FIFO is first copied to an unnamed
+    // temporary, up to pipeLimit bytes: libsndfile seeks in FLAC and others
+    // as it reads.
+    static SoundFile OpenForReading(const std::string& path, uint64_t pipeLimit = uint64_t{kDefaultPipeLimitMiB} << 20);
     // Writes through fd, which stays the caller's; integer sample formats clip
-    // at full scale rather than wrap. `name` is for messages.
+    // at full scale rather than wrap. `name` is for messages, which give the
+    // system's reason when a write fails.
     static SoundFile OpenForWriting(int fd, const SF_INFO& format, const std::string& name);
+
+    SoundFile(SoundFile&&) noexcept;
+    ~SoundFile();
 
     const SF_INFO& info() const { return info_; }
     const std::string& name() const { return name_; }
     // The frames the header announces; empty when it does not know.
     std::optional<sf_count_t> AnnouncedFrames() const;
-    // The header's audio data chunk is longer than the file holds.
+    // The header announces more audio than the file holds, or the audio
+    // stops inside a frame.
     bool DataChunkCutShort() const { return dataChunkCutShort_; }
     // After reading to the end: it gave fewer frames than its header
-    // announces, or its data chunk is longer than the file.
+    // announces, or DataChunkCutShort.
     bool CutShort(uint64_t framesRead) const;
+    // "in.wav holds 22050 of the 44100 frames its header announces".
+    std::string Shortfall(uint64_t framesHeld) const;
     int channels() const { return info_.channels; }
 
     // Frames read; fewer than asked at the end of the file or on a read error.
@@ -141,13 +154,21 @@ private:
     struct Closer {
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
+    struct CheckedOutput;
+
     // The file is owned first: should copying the name fail, it is closed.
     SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name);
+    // Takes fd, which must seek.
     static SoundFile OpenDescriptor(int fd, const std::string& name);
+    template <typename LibraryReason>
+    std::string WriteFailure(LibraryReason libraryReason) const;
 
+    // Outlives the file, which writes through it until closed.
+    std::unique_ptr<CheckedOutput> output_;
     std::unique_ptr<SNDFILE, Closer> file_;
     SF_INFO info_;
     std::string name_;
+    std::optional<sf_count_t> headerFrames_;  // the header's count, whatever the file's length
     bool dataChunkCutShort_ = false;
     bool clips_ = false;  // an integer output
     Clipping clipping_;

@@ -73,13 +73,22 @@ struct OptionRow {
 
 void SetPlugin(CommandLine& line, std::string_view path) { line.options.pluginPath = path; }
 
-void SetBlock(CommandLine& line, std::string_view text) {
-    uint32_t frames = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
-    if (error != std::errc{} || end != text.data() + text.size() || frames < 1 || frames > kMaxBlockFrames)
-        Refuse("--block takes a whole number of frames from 1 to " + std::to_string(kMaxBlockFrames) + ", not '" +
+// A whole number from 1 to `most`; refused naming the option and its unit.
+uint32_t WholeNumber(std::string_view text, uint32_t most, const std::string& option, const std::string& unit) {
+    uint32_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > most)
+        Refuse(option + " takes a whole number of " + unit + " from 1 to " + std::to_string(most) + ", not '" +
                std::string(text) + "'");
-    line.options.blockFrames = frames;
+    return number;
+}
+
+void SetBlock(CommandLine& line, std::string_view text) {
+    line.options.blockFrames = WholeNumber(text, kMaxBlockFrames, "--block", "frames");
+}
+
+void SetPipeLimit(CommandLine& line, std::string_view text) {
+    line.options.pipeLimitBytes = uint64_t{WholeNumber(text, kMaxPipeLimitMiB, "--pipe-limit", "MiB")} << 20;
 }
 
 void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true; }
@@ -299,6 +308,13 @@ const std::vector<OptionRow>& OptionTable() {
              {Command::Process},
              "process an IN that holds fewer frames than its header announces, with a warning",
              SetAcceptShort},
+            {"--pipe-limit",
+             "",
+             "MIB",
+             {Command::Process},
+             "the most of a pipe or FIFO as IN kept in the temporary folder, in MiB (default " +
+                 std::to_string(kDefaultPipeLimitMiB) + ")",
+             SetPipeLimit},
             {"--plot",
              "",
              "FILE.png",
@@ -545,9 +561,11 @@ std::string UsageText() {
         "and the run says how many samples clipped and their peak. IN's tags go to OUT\n"
         "where its type holds them. A type that cannot hold IN's sample rate is refused.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
-        "\n- as IN reads standard input (kept in a temporary first when it is a pipe, so\n"
-        "any type works); - as OUT writes standard output, where a pipe takes only the\n"
-        "types written without seeking back (WAV with an unknown-length header): " +
+        "\n- as IN reads standard input. A pipe or FIFO as IN is kept in a temporary in\n"
+        "TMPDIR (else /tmp) first, so any type works, up to --pipe-limit. - as OUT\n"
+        "writes standard output, which must not be opened for appending (>>), where a\n"
+        "pipe takes only the types written without seeking back (WAV with an\n"
+        "unknown-length header): " +
         StreamingFileTypeNames() +
         ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"

@@ -19,6 +19,7 @@ enum class Command { Help, Version, Info, Process, PresetSave, PresetShow, Prese
 inline constexpr uint32_t kDefaultBlockFrames = 4096;
 inline constexpr uint32_t kMaxBlockFrames = 1048576;
 inline constexpr std::u16string_view kDefaultIniSection = u"Preset";
+inline constexpr uint32_t kMaxPipeLimitMiB = 1048576;
 
 struct Options {
     Command command = Command::Help;
@@ -44,6 +45,7 @@ struct Options {
     // one cycle per note value (indices into kNoteValues, left and right).
     std::optional<double> beatsPerMinute;
     std::optional<std::array<uint32_t, 2>> notes;
+    uint64_t pipeLimitBytes = uint64_t{kDefaultPipeLimitMiB} << 20;  // process: the most of a piped IN kept
     // process --bitrate, --quality or --compression; empty: the type's default.
     std::optional<EncoderSetting> encoder;
 };

@@ -1,5 +1,6 @@
 #include "host/commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,9 +70,7 @@ void Warn(const Options& options, const std::string& message) {
 // Reading on past the end would give a shorter sound that nobody asked for.
 void CheckComplete(const Options& options, const SoundFile& input, uint64_t framesRead) {
     if (!input.CutShort(framesRead)) return;
-    const std::optional<sf_count_t> announced = input.AnnouncedFrames();
-    const std::string what = input.name() + " holds " + std::to_string(framesRead) + " of the " +
-                             (announced ? std::to_string(*announced) + " " : "") + "frames its header announces";
+    const std::string what = input.Shortfall(framesRead);
     if (!options.acceptShort)
         throw HostError(what + "; it is cut short (--accept-short processes what is there)");
     Warn(options, what + "; processed what is there");
@@ -80,9 +79,7 @@ void CheckComplete(const Options& options, const SoundFile& input, uint64_t fram
 // A header that already says the data ends early is refused before any work.
 void RefuseCutHeader(const Options& options, const SoundFile& input) {
     if (input.DataChunkCutShort() && !options.acceptShort)
-        throw HostError("cannot read " + input.name() +
-                        ": the file is cut short, its audio ends before its header says (--accept-short processes "
-                        "what is there)");
+        CheckComplete(options, input, static_cast<uint64_t>(input.info().frames));
 }
 
 constexpr double kPlotWindowSeconds = 0.01;  // follows the swing of rates up to a few tens of Hz
@@ -164,8 +161,8 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
-        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
-                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
+        const auto channels = static_cast<std::size_t>(input.channels());
+        meters.emplace(Meters{EnvelopeMeter{channels, window}, EnvelopeMeter{channels, window}});
         loop.Measure(meters->input, meters->output);
     }
     const PluginLibrary plugin(PluginPath(options));
@@ -211,6 +208,16 @@ void ReportClipping(const Options& options, const SoundFile& output) {
                       peak + " dBFS); lower VolL, VolR or DryOut, or write a float format");
 }
 
+// Appended to, a file keeps what it held before the header, and the header's
+// rewrite at the end lands after the audio.
+void RefuseAppendingOutput(const Options& options) {
+    if (options.output != "-" || IsPipe(STDOUT_FILENO)) return;
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_APPEND) != 0)
+        throw HostError("standard output is opened for appending (>>), which would leave no sound file; write it "
+                        "with > or name OUT");
+}
+
 void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format,
                            std::optional<PictureFile>& picture) {
     const FileType* type = FileTypeOfFormat(format.format);
@@ -226,10 +233,11 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
 }
 
 void ProcessFile(const Options& options) {
+    RefuseAppendingOutput(options);
     // The MP3 decoder prints its notes from the open on; other decoders
     // print nothing, and the rest of the run keeps standard error as it is.
     std::optional<LibraryMessagesSilenced> silenced(std::in_place);
-    SoundFile input = SoundFile::OpenForReading(options.input);
+    SoundFile input = SoundFile::OpenForReading(options.input, options.pipeLimitBytes);
     if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);

@@ -45,6 +45,7 @@ std::string Decimal(double value) {
 }
 
 const char kProjectUri[] = "urn:quorvel:tremolo";
+const char kLicenseUri[] = "http://opensource.org/licenses/MIT";
 
 const char kPrefixes[] =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
@@ -216,8 +217,9 @@ void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDe
         << "\trdfs:comment \"A tremolo: the volume swings between full and silent at the rate set, "
            "with a share of the unprocessed signal mixed in\" ;\n"
         << "\tlv2:project <" << kProjectUri << "> ;\n"
-        << "\tlv2:minorVersion " << TREMOLO_VERSION_MINOR << " ;\n"
-        << "\tlv2:microVersion " << TREMOLO_VERSION_PATCH << " ;\n"
+        << "\tdoap:license <" << kLicenseUri << "> ;\n"
+        << "\tlv2:minorVersion " << TREMOLO_LV2_MINOR_VERSION << " ;\n"
+        << "\tlv2:microVersion " << TREMOLO_LV2_MICRO_VERSION << " ;\n"
         << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "\tpg:mainInput <" << GroupUri(variant, AudioDirection::Input) << "> ;\n"
         << "\tpg:mainOutput <" << GroupUri(variant, AudioDirection::Output) << "> ;\n";

@@ -16,7 +16,8 @@ public:
     ModuleStateGuard& operator=(const ModuleStateGuard&) = delete;
 
 private:
-    unsigned long long activationCookie_ = 0;  // 0: nothing was activated
+    // The portable guard has no state to restore.
+    [[maybe_unused]] unsigned long long activationCookie_ = 0;  // 0: nothing was activated
 };
 
 // The application's start-up, run once when the library is loaded (process

@@ -4,9 +4,9 @@
 # what the effect did beside the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh native
+scripts/install-deps.sh demo
 
-cmake --preset native -DTREMOLO_TESTS=OFF -DTREMOLO_BENCHMARKS=OFF >/dev/null
+cmake --preset native -DTREMOLO_TESTS=OFF -DTREMOLO_BENCHMARKS=OFF -DTREMOLO_LV2=OFF >/dev/null
 cmake --build --preset native -j "$(nproc)" --target tremolo tremolo-host
 
 host=build/native/bin/tremolo-host

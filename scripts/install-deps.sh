@@ -1,15 +1,22 @@
 #!/bin/bash
-# Installs the Debian packages that building and testing need, when missing.
-# usage: install-deps.sh native|all   ("all" adds the Windows cross build and Wine)
+# Installs the Debian packages that a job needs, when missing.
+# usage: install-deps.sh demo|native|all
+#   demo    building the library and the host, and running it (scripts/demo.sh)
+#   native  also the native tests, the LV2 plug-ins and the packages
+#   all     also the Windows cross build, Wine and the fuzz build (scripts/test.sh)
 set -euo pipefail
 scope=${1:-all}
+case $scope in demo | native | all) ;; *) echo "usage: install-deps.sh demo|native|all" >&2; exit 2 ;; esac
 
-packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
+packages=(cmake g++ make pkg-config libsndfile1-dev libpugixml-dev)
 packages+=(libcairo2-dev)  # the host's --plot
-packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
-packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
-packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
 packages+=(binutils-mingw-w64-i686)  # windres: the language resources, read as data on native too
+if [[ $scope != demo ]]; then
+  packages+=(googletest libgtest-dev libbenchmark-dev)
+  packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
+  packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
+  packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
+fi
 if [[ $scope == all ]]; then
   packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-apps x11-utils imagemagick)
   packages+=(clang libclang-rt-14-dev)  # fuzzing

@@ -1,36 +1,51 @@
 #!/bin/bash
 # Builds both targets and runs every test: natively, and the Windows build
-# under Wine in a 32-bit prefix made inside the build tree.
-set -euo pipefail
+# under Wine in a 32-bit prefix made inside the build tree. Every stage runs,
+# whatever the ones before it gave; the end lists each stage's result, and
+# the exit status is non-zero when any failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh all
 jobs=$(nproc)
 
-cmake --preset native -DTREMOLO_TESTS=ON -DTREMOLO_BENCHMARKS=ON
-cmake --build --preset native -j "$jobs"
-cmake --preset win32
-cmake --build --preset win32 -j "$jobs"
-
-ctest --preset native -j "$jobs"
+dependencies() { scripts/install-deps.sh all; }
+native_build() {
+  cmake --preset native -DTREMOLO_TESTS=ON -DTREMOLO_BENCHMARKS=ON -DTREMOLO_LV2=ON && cmake --build --preset native -j "$jobs"
+}
+win32_build() { cmake --preset win32 && cmake --build --preset win32 -j "$jobs"; }
+native_tests() { ctest --preset native -j "$jobs"; }
 # The packages, made from the build trees just tested, and what they hold.
-scripts/package.sh "$jobs"
-tests/install/check_packages.sh build
-
-cmake --preset native-sanitize
-cmake --build --preset native-sanitize -j "$jobs"
-ctest --preset native-sanitize -j "$jobs"
-
+packages() { scripts/package.sh "$jobs" && tests/install/check_packages.sh build; }
+sanitizers() {
+  cmake --preset native-sanitize && cmake --build --preset native-sanitize -j "$jobs" &&
+    ctest --preset native-sanitize -j "$jobs"
+}
 # The concurrency tests under ThreadSanitizer, for a few seconds of audio.
-cmake --preset native-tsan
-cmake --build --preset native-tsan -j "$jobs"
-ctest --preset native-tsan
-
+thread_sanitizer() {
+  cmake --preset native-tsan && cmake --build --preset native-tsan -j "$jobs" && ctest --preset native-tsan
+}
 # Every reader of outside input under libFuzzer: the kept inputs, then a
 # bounded fresh run each.
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DTREMOLO_FUZZ=ON -DTREMOLO_TESTS=OFF \
-  -DTREMOLO_BENCHMARKS=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}"
-cmake --build build/fuzz --target tremolo_fuzz_targets -j "$jobs"
-ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
-
+fuzz() {
+  cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DTREMOLO_FUZZ=ON -DTREMOLO_TESTS=OFF \
+    -DTREMOLO_BENCHMARKS=OFF -DFUZZ_SECONDS="${FUZZ_SECONDS:-30}" &&
+    cmake --build build/fuzz --target tremolo_fuzz_targets -j "$jobs" &&
+    ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+}
 # The Windows tests need a display for their windows.
-xvfb-run -a -s "-screen 0 1024x768x24" scripts/win32-tests.sh "$jobs"
+wine_tests() { xvfb-run -a -s "-screen 0 1024x768x24" scripts/win32-tests.sh "$jobs"; }
+
+results=() failed=()
+for stage in dependencies native_build win32_build native_tests packages sanitizers thread_sanitizer fuzz wine_tests; do
+  echo "=== $stage"
+  start=$SECONDS
+  if "$stage"; then outcome=passed; else outcome=FAILED failed+=("$stage"); fi
+  results+=("$(printf '%-17s %s in %d s' "$stage" "$outcome" $((SECONDS - start)))")
+done
+
+echo
+printf '%s\n' "${results[@]}"
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "every stage passed"

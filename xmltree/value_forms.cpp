@@ -23,13 +23,6 @@ constexpr char16_t kDigitZeros[] = {
     u'\u0CE6', u'\u0D66', u'\u0E50', u'\u0ED0', u'\u0F20', u'\u1040', u'\u17E0', u'\u1810', u'\uFF10',
 };
 
-// The digit's value, or -1 for a unit that is no digit.
-int DigitValue(char16_t c) noexcept {
-    for (const char16_t zero : kDigitZeros)
-        if (c >= zero && c <= zero + 9) return c - zero;
-    return -1;
-}
-
 char16_t HexDigit(unsigned nibble) noexcept {
     return static_cast<char16_t>(nibble < 10 ? u'0' + nibble : u'A' + nibble - 10);
 }
@@ -41,6 +34,12 @@ unsigned Nibble(char16_t unit) noexcept {
 
 }  // namespace
 
+int DecimalDigitValue(char16_t c) noexcept {
+    for (const char16_t zero : kDigitZeros)
+        if (c >= zero && c <= zero + 9) return c - zero;
+    return -1;
+}
+
 bool IsWideSpace(char16_t c) noexcept {
     return std::any_of(std::begin(kWhiteSpace), std::end(kWhiteSpace),
                        [c](const UnitRange& r) { return c >= r.first && c <= r.last; });
@@ -51,7 +50,7 @@ int32_t ParseDecimalInt(const char16_t* text) noexcept {
     const bool negative = *text == u'-';
     if (negative || *text == u'+') ++text;
     uint32_t magnitude = 0;
-    for (int digit; (digit = DigitValue(*text)) >= 0; ++text) magnitude = magnitude * 10u + uint32_t(digit);
+    for (int digit; (digit = DecimalDigitValue(*text)) >= 0; ++text) magnitude = magnitude * 10u + uint32_t(digit);
     return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
 }
 

@@ -10,6 +10,11 @@
 // Unicode space and separator characters.
 bool IsWideSpace(char16_t c) noexcept;
 
+// A decimal digit's value as the host runtime's _wtoi takes it (ASCII's and
+// the other runs of ten it knows, such as the full-width ones); -1 for a
+// unit that is no digit.
+int DecimalDigitValue(char16_t c) noexcept;
+
 // As the host runtime's _wtoi reads: leading white space, a sign, decimal
 // digits (ASCII's and the other runs of ten it knows, such as the
 // full-width ones) up to the first other unit; 0 without digits. Digits beyond the

@@ -1,7 +1,5 @@
-// POSIX folders. The common data folder is TREMOLO_COMMON_DATA when set to a
-// full path, else the first full path in XDG_DATA_DIRS, else that list's
-// default "/usr/local/share": the machine-wide data folder that the XDG rules
-// prefer, and the one meant for data installed outside the package manager.
+// POSIX folders. The common data folder follows the rule of
+// common_data_folder.h.
 #include "platform/folders.h"
 
 #include <dlfcn.h>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/portable/common_data_folder.h"
 #include "platform/portable/ini_text.h"
 
 namespace tremolo {
@@ -38,13 +37,6 @@ std::string FirstFullPath(std::string_view list) {
     return {};
 }
 
-std::string ConfiguredCommonFolder() {
-    if (const char* given = std::getenv(kCommonDataVariable); given && *given == '/') return given;
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string folder = dataDirs ? FirstFullPath(dataDirs) : std::string();
-    return folder.empty() ? std::string(kXdgDefaultDataDirs) : folder;
-}
-
 bool IsDirectory(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -67,10 +59,31 @@ std::string ModuleFileNameAt(const void* address) {
     return module->l_name[0] == '\0' ? ExecutableFileName() : std::string(module->l_name);
 }
 
+// The folder of the module that holds this code, links resolved: the loader
+// may have opened it by any path.
+std::string OwnModuleFolder() {
+    static const int marker = 0;
+    const std::string file = ModuleFileNameAt(&marker);
+    char* resolved = file.empty() ? nullptr : realpath(file.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    std::string folder(resolved);
+    std::free(resolved);
+    return folder.substr(0, folder.rfind('/'));
+}
+
 }  // namespace
 
+std::string CommonDataFolderFor(const CommonDataSettings& settings) {
+    if (settings.configured && *settings.configured == '/') return settings.configured;
+    if (settings.moduleFolder == TREMOLO_PACKAGED_LIBDIR) return TREMOLO_PACKAGED_DATA;
+    std::string folder = settings.xdgDataDirs ? FirstFullPath(settings.xdgDataDirs) : std::string();
+    return folder.empty() ? std::string(kXdgDefaultDataDirs) : folder;
+}
+
 std::u16string CommonDataFolder(void*) {
-    const std::string folder = ConfiguredCommonFolder();
+    const std::string module = OwnModuleFolder();
+    const std::string folder =
+        CommonDataFolderFor({std::getenv(kCommonDataVariable), std::getenv("XDG_DATA_DIRS"), module});
     if (!IsDirectory(folder)) mkdir(folder.c_str(), 0777);
     return IsDirectory(folder) ? Utf8ToUtf16(folder) : std::u16string();
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,16 +49,50 @@ std::vector<std::string> SaveXml(const std::string&, const std::string& file) {
     return {"preset", "save", "--xml", file, "--node", "bank/preset[@name=Mine]"};
 }
 
+// The built host with the Tremolo libraries beside it, copied into a folder
+// that every user may read: for a run as another user, who may not reach the
+// build tree (a checkout in a home folder of mode 700).
+class ReachableHost {
+public:
+    ReachableHost() {
+        const fs::path built(TREMOLO_HOST_PATH);
+        for (const auto& entry : fs::directory_iterator(built.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() == built || name.starts_with("libtremolo"))
+                fs::copy(entry.path(), folder / name, fs::copy_options::copy_symlinks);
+        }
+        fs::permissions(folder.path(), fs::perms(0755));
+    }
+    std::string Program() const { return folder / fs::path(TREMOLO_HOST_PATH).filename().string(); }
+    // The copy's libraries before those its run path names in the build tree.
+    std::string LibraryPath() const { return "LD_LIBRARY_PATH=" + folder.path().string(); }
+    // As nobody when the test runs as root: then, as for any other user, a
+    // folder without read permission cannot be opened.
+    HostRun Run(const std::vector<std::string>& arguments) const {
+        if (geteuid() != 0) return RunProgram(Program(), arguments, {LibraryPath()});
+        std::vector<std::string> words = {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--", Program()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return RunProgram("/usr/bin/setpriv", words, {LibraryPath()});
+    }
+
+private:
+    const ScratchFolder folder;
+};
+
 class HostFileReplacement : public testing::TestWithParam<WriterCase> {
 protected:
     void SetUp() override { WriteSound(folder / "in.wav", Noise(2, 44100, 1000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16); }
 
-    // The writer's run on path with one value set, so that runs differ.
-    HostRun Write(const std::string& path, const char* dryOut, const std::vector<std::string>& before = {}) const {
-        std::vector<std::string> arguments = Joined(before, {TREMOLO_HOST_PATH});
+    // The writer's run on path with one value set, so that runs differ; as
+    // another user when `asUser` starts the command, with `host`.
+    HostRun Write(const std::string& path, const char* dryOut, const std::vector<std::string>& asUser = {},
+                  const ReachableHost* host = nullptr) const {
+        std::vector<std::string> arguments = Joined(asUser, {host ? host->Program() : TREMOLO_HOST_PATH});
         arguments = Joined(arguments, GetParam().arguments(folder.path(), path));
         arguments = Joined(arguments, {"--set", std::string("DryOut=") + dryOut});
-        return RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()});
+        const std::vector<std::string> environment =
+            host ? std::vector<std::string>{host->LibraryPath()} : std::vector<std::string>{};
+        return RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()}, environment);
     }
     // The file as a first run leaves it.
     std::string MakeEarlierFile(const std::string& path) const {
@@ -133,12 +168,13 @@ TEST_P(HostFileReplacement, LeavesAFileItsUserMayNotWriteAndNamesIt) {
     const std::string earlier = MakeEarlierFile(file);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
     ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+    const bool asRoot = geteuid() == 0;
     const std::vector<std::string> asNobody =
-        geteuid() == 0 ? std::vector<std::string>{"/usr/bin/setpriv", "--reuid", kNobody, "--regid", kNobody,
-                                                  "--clear-groups"}
-                       : std::vector<std::string>{};
+        asRoot ? std::vector<std::string>{"/usr/bin/setpriv", "--reuid", kNobody, "--regid", kNobody, "--clear-groups"}
+               : std::vector<std::string>{};
+    const std::unique_ptr<ReachableHost> host = asRoot ? std::make_unique<ReachableHost>() : nullptr;
 
-    const HostRun run = Write(file, "0.9", asNobody);
+    const HostRun run = Write(file, "0.9", asNobody, host.get());
 
     EXPECT_TRUE(FailedWithOneLine(run, kRunFailed, file + ": Permission denied"));
     EXPECT_EQ(FileBytes(file), earlier);
@@ -228,33 +264,6 @@ const ConcurrentCase kConcurrentCases[] = {
                                          "bank/preset[@name=P" + std::to_string(p) + "]"};
      },
      AsIs, "\"P#\""},
-};
-
-// The host and its libraries copied where any user may run them: the
-// build may lie in a folder only its owner can enter.
-class ReachableHost {
-public:
-    ReachableHost() {
-        const fs::path built = fs::path(TREMOLO_HOST_PATH).parent_path();
-        for (const auto& entry : fs::directory_iterator(built)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "tremolo-host" || name.starts_with("libtremolo")) fs::copy_file(entry.path(), folder / name);
-        }
-        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    }
-    // As nobody when the test runs as root: then, as for any other user, a
-    // folder without read permission cannot be opened.
-    HostRun Run(const std::vector<std::string>& arguments) const {
-        std::vector<std::string> words = {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "--",
-                                          folder / "tremolo-host"};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        const std::vector<std::string> environment = {"LD_LIBRARY_PATH=" + folder.path().string()};
-        if (geteuid() != 0) return RunProgram(folder / "tremolo-host", arguments, environment);
-        return RunProgram("/usr/bin/setpriv", words, environment);
-    }
-
-private:
-    const ScratchFolder folder;
 };
 
 struct SaversCase : NamedCase {

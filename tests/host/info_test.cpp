@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpLineCase{{"OutputTypes"}, "wav, w64, rf64, aiff, caf, au, flac, ogg, opus, mp3"},
                     HelpLineCase{{"EndOfOptions"}, "-- ends the options"}, HelpLineCase{{"Quiet"}, "--quiet"},
                     HelpLineCase{{"Plot"}, "--plot FILE.png"}, HelpLineCase{{"AcceptShort"}, "--accept-short"},
+                    HelpLineCase{{"PipeLimit"}, "--pipe-limit MIB          the most of a pipe or FIFO as IN"},
                     HelpLineCase{{"StandardStreams"}, "- as IN reads standard input"}),
     CaseName());
 

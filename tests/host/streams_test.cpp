@@ -2,6 +2,7 @@
 // names that look like options, and what it prints on a terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/host/expected_output.h"
@@ -11,11 +12,12 @@
 
 namespace {
 
-// A bash command line in the folder; HOST stands for the built program. The
-// pipeline fails when any of its commands does.
+// A bash command line in the folder; the command HOST runs the built program
+// (a function, so that the program's path may hold spaces). The pipeline
+// fails when any of its commands does.
 HostRun RunPipeline(const ScratchFolder& folder, const std::string& command) {
-    return RunProgram("/bin/bash", {"-c", "set -o pipefail; cd '" + folder.path().string() + "' && HOST='" +
-                                              TREMOLO_HOST_PATH + "' && " + command});
+    return RunProgram("/bin/bash", {"-c", "set -o pipefail; cd '" + folder.path().string() + "' && HOST() { '" +
+                                              TREMOLO_HOST_PATH + "' \"$@\"; } && " + command});
 }
 
 struct PipeCase : NamedCase {
@@ -51,34 +53,40 @@ constexpr int kFlac16 = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
 INSTANTIATE_TEST_SUITE_P(
     Pipelines, HostPipe,
     testing::Values(
-        PipeCase{{"FlacFromAPipe"}, kFlac16, 44100, "cat in | $HOST process - out.flac", "flac", kFlac16},
+        PipeCase{{"FlacFromAPipe"}, kFlac16, 44100, "cat in | HOST process - out.flac", "flac", kFlac16},
+        // Read through once, as a pipe is: FLAC's decoder seeks as it reads.
+        PipeCase{{"FlacFromANamedFifo"},
+                 kFlac16, 44100,
+                 "mkfifo fifo && { cat in > fifo & writer=$!; HOST process fifo out.flac; status=$?; "
+                 "kill $writer 2>/dev/null; exit $status; }",
+                 "flac", kFlac16},
         PipeCase{{"WavFromAPipe"},
-                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "cat in | $HOST process - out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "cat in | HOST process - out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_FLOAT},
         PipeCase{{"AuIntoAPipe"},
-                 kFlac16, 44100, "$HOST process in - --format au | cat > out.au", "au",
+                 kFlac16, 44100, "HOST process in - --format au | cat > out.au", "au",
                  SF_FORMAT_AU | SF_FORMAT_PCM_16},
         PipeCase{{"BothWays"},
-                 kFlac16, 44100, "cat in | $HOST process - - --format AU | cat > out.au", "au",
+                 kFlac16, 44100, "cat in | HOST process - - --format AU | cat > out.au", "au",
                  SF_FORMAT_AU | SF_FORMAT_PCM_16},
         PipeCase{{"OggVorbisIntoAPipe"},
-                 kFlac16, 44100, "$HOST process in - --format ogg | cat > out.ogg", "ogg",
+                 kFlac16, 44100, "HOST process in - --format ogg | cat > out.ogg", "ogg",
                  SF_FORMAT_OGG | SF_FORMAT_VORBIS},
         PipeCase{{"WavIntoAPipe"},
-                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "$HOST process in - --format wav | cat > out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "HOST process in - --format wav | cat > out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_FLOAT},
         PipeCase{{"Wav16IntoAPipe"},
-                 SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, "$HOST process in - --format wav | cat > out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, "HOST process in - --format wav | cat > out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_PCM_16},
         // The host reads what it streams, from a pipe.
         PipeCase{{"WavFromOneHostToAnother"},
                  SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100,
-                 "$HOST process in - --format wav | $HOST process --dry-run - out.wav", "wav",
+                 "HOST process in - --format wav | HOST process --dry-run - out.wav", "wav",
                  SF_FORMAT_WAV | SF_FORMAT_PCM_24},
         PipeCase{{"FlacIntoAPipe"},
-                 kFlac16, 44100, "$HOST process in - --format flac | cat > out.flac", "flac", kFlac16},
+                 kFlac16, 44100, "HOST process in - --format flac | cat > out.flac", "flac", kFlac16},
         PipeCase{{"OpusIntoAPipe"},
-                 kFlac16, 48000, "$HOST process in - --format opus | cat > out.opus", "opus",
+                 kFlac16, 48000, "HOST process in - --format opus | cat > out.opus", "opus",
                  SF_FORMAT_OGG | SF_FORMAT_OPUS}),
     CaseName());
 
@@ -106,10 +114,10 @@ TEST_P(HostPipeRefusal, NamesATypeThatWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Types, HostPipeRefusal,
                          testing::Values(PipeRefusalCase{{"W64"},
-                                                         "$HOST process in.wav - --format w64 | cat > /dev/null",
+                                                         "HOST process in.wav - --format w64 | cat > /dev/null",
                                                          "cannot write w64 to a pipe"},
                                          PipeRefusalCase{{"AiffAskedFor"},
-                                                         "$HOST process in.wav - --format aiff | cat > /dev/null",
+                                                         "HOST process in.wav - --format aiff | cat > /dev/null",
                                                          "--format wav, au, flac, ogg, opus, mp3"}),
                          CaseName());
 
@@ -118,11 +126,57 @@ TEST(HostStandardOutput, TakesAnyTypeWhenItIsAFile) {
     const ScratchFolder folder;
     WriteSound(folder / "in.wav", Noise(2, 44100, 3000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
-    const HostRun run = RunPipeline(folder, "$HOST process in.wav - > out.wav");
+    const HostRun run = RunPipeline(folder, "HOST process in.wav - > out.wav");
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadSound(folder / "out.wav").sound.frames(), 3000);
 }
+
+// Appended to, a file would keep what it held before the header, and the
+// header's later rewrite would land at its end: refused before any work.
+TEST(HostStandardOutput, RefusesAFileOpenedForAppending) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(2, 44100, 3000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    WriteText(folder / "out.wav", "kept");
+
+    const HostRun run = RunPipeline(folder, "HOST process in.wav - >> out.wav");
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("appending"), std::string::npos) << lines[0];
+    EXPECT_EQ(FileBytes(folder / "out.wav"), "kept");
+}
+
+struct EndlessCase : NamedCase {
+    const char* pipeline;  // an input that never ends into out.wav, with --pipe-limit 1
+};
+
+class HostEndlessInput : public testing::TestWithParam<EndlessCase> {};
+
+// What is kept of a pipe stops at the limit, which the message names; the
+// temporary goes with the run.
+TEST_P(HostEndlessInput, StopsAtTheLimitOfWhatIsKept) {
+    const ScratchFolder folder;
+    std::filesystem::create_directory(folder / "tmp");
+
+    const HostRun run = RunPipeline(folder, std::string("export TMPDIR=\"$PWD/tmp\"; ") + GetParam().pipeline);
+
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("--pipe-limit"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, HostEndlessInput,
+    testing::Values(EndlessCase{{"StandardInput"}, "yes | HOST process - out.wav --pipe-limit 1"},
+                    EndlessCase{{"NamedFifo"},
+                                "mkfifo fifo && { yes > fifo & writer=$!; HOST process fifo out.wav --pipe-limit 1; "
+                                "status=$?; kill $writer 2>/dev/null; exit $status; }"}),
+    CaseName());
 
 // After "--" every argument is an operand.
 TEST(HostEndOfOptions, TakesNamesThatLookLikeOptions) {

@@ -1,22 +1,27 @@
 #!/bin/bash
-# Checks the packages that scripts/package.sh made: the Debian package's
-# control data and contents, what lintian says of it, and, unpacked into a
-# scratch root, the same working installation as a staging install; the
-# Windows archive's contents.
+# Checks the packages that scripts/package.sh made: each Debian package's
+# control data and contents, what lintian says of them, and, all unpacked
+# into one scratch root, the same working installation as a staging install;
+# the Windows archive's contents and line ends.
 #   check_packages.sh [BUILD_DIR]   (default build; packages in BUILD_DIR/packages)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:-build}")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/native/CMakeCache.txt")
-multiarch=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=lib\///p' "$build/native/CMakeCache.txt")
-deb=$build/packages/tremolo_${version}_amd64.deb
-zip=$build/packages/tremolo-${version}-win32.zip
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/native/CMakeCache.txt"; }
+version=$(cache CMAKE_PROJECT_VERSION)
+multiarch=$(cache CMAKE_INSTALL_LIBDIR | sed 's|^lib/||')
 work=$build/package-checks
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "check_packages: $*" >&2; exit 1; }
-# The package's install prefix, as CPack was told it, without its leading /.
-prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\/\(.*\)")$/\1/p' "$build/native/CPackConfig.cmake")
-[[ -n $prefix ]] || fail "no packaging prefix in $build/native/CPackConfig.cmake"
+# What CPack was told: the install prefix (without its leading /) and the
+# Debian revision.
+cpack_setting() { sed -n "s/^set($1 \"\\(.*\\)\")$/\\1/p" "$build/native/CPackConfig.cmake"; }
+prefix=$(cpack_setting CPACK_PACKAGING_INSTALL_PREFIX | sed 's|^/||')
+revision=$(cpack_setting CPACK_DEBIAN_PACKAGE_RELEASE)
+[[ -n $prefix && -n $revision ]] || fail "no packaging prefix or Debian revision in $build/native/CPackConfig.cmake"
+deb_version=$version-$revision
+major=${version%%.*}
+deb() { echo "$build/packages/${1}_${deb_version}_amd64.deb"; }
 
 # Every path in the first list must be among the second's.
 holds_all() {  # what, expected, listed
@@ -24,61 +29,101 @@ holds_all() {  # what, expected, listed
   missing=$(comm -23 <(sort <<<"$2") <(sort <<<"$3"))
   [[ -z $missing ]] || fail "$1 lacks: $missing"
 }
-
-field() { dpkg-deb --field "$deb" "$1"; }
-[[ $(field Package) == tremolo && $(field Version) == "$version" && $(field Architecture) == amd64 ]] ||
-  fail "control says $(field Package) $(field Version) $(field Architecture)"
-for library in libc6 libstdc++6 libsndfile1 libpugixml1v5; do
-  grep -q "\b$library (>=" <<<"$(field Depends)" || fail "Depends lacks $library: $(field Depends)"
-done
+# A package's control fields, and its files but for folders.
+field() { dpkg-deb --field "$(deb "$1")" "$2"; }
+files_of() { dpkg-deb --contents "$(deb "$1")" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||'; }
+# A package's Depends must name each of the packages given.
+depends_on() {  # package, dependencies (each "name" or "name (= VERSION)")
+  local package=$1 dependency
+  shift
+  for dependency in "$@"; do
+    grep -qF -- "$dependency" <<<"$(field "$package" Depends)" ||
+      fail "$package does not depend on $dependency: $(field "$package" Depends)"
+  done
+}
 
 lib=$prefix/lib/$multiarch
-expected_deb="$prefix/bin/tremolo-host
-$lib/libtremolo.so.5
+doc=$prefix/share/doc
+packages=(libtremolo$major libtremolo-dev tremolo-host tremolo-lv2)
+for package in "${packages[@]}"; do
+  [[ $(field "$package" Package) == "$package" && $(field "$package" Version) == "$deb_version" &&
+     $(field "$package" Architecture) == amd64 ]] ||
+    fail "$package's control says $(field "$package" Package) $(field "$package" Version) $(field "$package" Architecture)"
+  holds_all "$package" "$doc/$package/copyright
+$doc/$package/changelog.Debian.gz" "$(files_of "$package")"
+  grep -q '^License: Expat$' <(dpkg-deb --fsys-tarfile "$(deb "$package")" | tar -xO "./$doc/$package/copyright") ||
+    fail "$package's copyright file names no licence"
+done
+depends_on "libtremolo$major" libc6 libstdc++6
+depends_on libtremolo-dev "libtremolo$major (= $deb_version)"
+depends_on tremolo-host "libtremolo$major (= $deb_version)" libsndfile1 libpugixml1v5 libcairo2
+depends_on tremolo-lv2 libc6
+
+holds_all "libtremolo$major" "$lib/libtremolo.so.$major
 $lib/libtremolo.so.$version
-$lib/libtremolo_platform.so
-$lib/libtremolo_platform.so.5
+$lib/libtremolo_platform.so.$major
 $lib/libtremolo_platform.so.$version
+$prefix/share/tremolo/Tremolo.de.res" "$(files_of "libtremolo$major")"
+holds_all libtremolo-dev "$lib/libtremolo_platform.so
 $lib/pkgconfig/tremolo.pc
 $lib/cmake/Tremolo/TremoloConfig.cmake
 $lib/cmake/Tremolo/TremoloConfigVersion.cmake
-$prefix/lib/lv2/tremolo.lv2/manifest.ttl
-$prefix/lib/lv2/tremolo.lv2/tremolo.ttl
-$prefix/lib/lv2/tremolo.lv2/tremolo.so
 $prefix/include/tremolo/abi_types.h
 $prefix/include/tremolo/host_contract.h
 $prefix/include/tremolo/tremolo_parameters.h
 $prefix/include/tremolo/tremolo_platform.h
 $prefix/include/tremolo/tremolo_windows.h
-$prefix/include/tremolo/window_messages.h
-$prefix/share/tremolo/Tremolo.de.res
+$prefix/include/tremolo/window_messages.h" "$(files_of libtremolo-dev)"
+holds_all tremolo-host "$prefix/bin/tremolo-host
 $prefix/share/man/man1/tremolo-host.1.gz
-$prefix/share/doc/tremolo/changelog.gz
-$prefix/share/doc/tremolo/examples/presets.ini
-$prefix/share/doc/tremolo/examples/presets.reg
-$prefix/share/doc/tremolo/examples/presets.xml
-$prefix/share/doc/tremolo/examples/test-signal.wav"
-holds_all "$deb" "$expected_deb" "$(dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||')"
+$doc/tremolo-host/changelog.gz
+$doc/tremolo-host/examples/presets.ini
+$doc/tremolo-host/examples/presets.reg
+$doc/tremolo-host/examples/presets.xml
+$doc/tremolo-host/examples/test-signal.wav" "$(files_of tremolo-host)"
+# The whole bundle: check_installed.sh compares it with the built one.
+holds_all tremolo-lv2 "$prefix/lib/lv2/tremolo.lv2/tremolo.so" "$(files_of tremolo-lv2)"
+# The plug-in's common data folder is made by the scripts, not shipped.
+for script in postinst postrm; do
+  dpkg-deb --ctrl-tarfile "$(deb "libtremolo$major")" | tar -xO "./$script" | grep -q /var/lib/tremolo ||
+    fail "libtremolo$major's $script does not handle /var/lib/tremolo"
+done
 
-# What lintian may say and why, one tag a line; anything else at warning or
-# above fails:
-#   no-copyright-file                      no licence has been chosen yet
-#   link-to-shared-library-in-wrong-package  one package: hosts link the
-#   package-name-doesnt-match-sonames        platform library from it too
-#   maintscript-calls-ldconfig             CPack's own scripts (the LV2 module
-#                                          lies under usr/lib)
-accepted=no-copyright-file,link-to-shared-library-in-wrong-package,package-name-doesnt-match-sonames,maintscript-calls-ldconfig
-lintian --fail-on error,warning --suppress-tags "$accepted" "$deb" || fail "lintian objects to $deb"
+# lintian may leave notes, each for its reason; anything at warning or above
+# fails:
+#   binary-has-unneeded-section .comment  CPack's strip keeps the compilers'
+#                                         version strings
+#   hardening-no-fortify-functions       the plug-in's read, readlink and
+#                                         realpath calls write buffers sized
+#                                         at run time, which no check covers
+#                                         (it is built with _FORTIFY_SOURCE)
+#   no-symbols-control-file              the shlibs file asks for this
+#                                         version exactly
+#   spelling-error-in-binary             words in compiled data
+debs=()
+for package in "${packages[@]}"; do debs+=("$(deb "$package")"); done
+lintian --fail-on error,warning "${debs[@]}" || fail "lintian objects to the packages"
 
-dpkg -x "$deb" "$work/root"
-bash "$here/check_installed.sh" "$work/root/$prefix" "$version" "$work/installed"
+for package_file in "${debs[@]}"; do dpkg -x "$package_file" "$work/root"; done
+bash "$here/check_installed.sh" "$work/root/$prefix" "$version" "$work/installed" "$build/native/lv2/bundles/tremolo.lv2"
 
-expected_zip="tremolo-$version-win32/README.txt
-tremolo-$version-win32/bin/Tremolo.dll
-tremolo-$version-win32/bin/Tremolo.de.dll
-tremolo-$version-win32/bin/tremolo-edit.exe
-tremolo-$version-win32/include/tremolo/abi_types.h
-tremolo-$version-win32/include/tremolo/host_contract.h
-tremolo-$version-win32/include/tremolo/tremolo_parameters.h"
-holds_all "$zip" "$expected_zip" "$(unzip -Z1 "$zip")"
-echo "check_packages: $(basename "$deb") and $(basename "$zip") hold what they should"
+zip=$build/packages/tremolo-${version}-win32.zip
+top=tremolo-$version-win32
+holds_all "$zip" "$top/README.txt
+$top/LICENSE.txt
+$top/bin/Tremolo.dll
+$top/bin/Tremolo.de.dll
+$top/bin/tremolo-edit.exe
+$top/examples/presets.ini
+$top/examples/presets.reg
+$top/examples/presets.xml
+$top/include/tremolo/abi_types.h
+$top/include/tremolo/host_contract.h
+$top/include/tremolo/tremolo_parameters.h" "$(unzip -Z1 "$zip")"
+# Every line of the text files ends in CR LF (the registry file is UTF-16).
+for file in README.txt LICENSE.txt examples/presets.ini examples/presets.reg examples/presets.xml; do
+  text=$(unzip -p "$zip" "$top/$file" | { if [[ $file == *.reg ]]; then iconv -f UTF-16 -t UTF-8; else cat; fi; })
+  lines=$(grep -c '' <<<"$text")
+  [[ $lines -gt 1 && $(grep -c $'\r$' <<<"$text") == "$lines" ]] || fail "$file in $zip has lines without CR LF"
+done
+echo "check_packages: the packages of $deb_version and $(basename "$zip") hold what they should"

@@ -212,16 +212,6 @@ TEST(FullDisk, ProcessingThatCannotWriteItsOutputLeavesNone) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"in.wav"});
 }
 
-struct StagingCase {
-    const char* name;
-    bool withoutUnnamedFiles;
-};
-
-const StagingCase kStagings[] = {
-    {"staged in an unnamed file, named during the commit", false},
-    {"staged under a name, as on NFS or vfat", true},
-};
-
 // From the last calls of the run, before the commit's lock, to the end: a
 // signal at each system call in turn, SIGTERM and SIGHUP by turns.
 TEST(InterruptedCommit, AStoppedRunLeavesTheWholeOutputOrNoneAndNothingBeside) {

@@ -296,16 +296,6 @@ bool InChild(bool withoutUnnamedFiles, const std::function<void()>& check) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct StagingCase {
-    const char* name;
-    bool withoutUnnamedFiles;
-};
-
-const StagingCase kStagings[] = {
-    {"in an unnamed file", false},
-    {"under a name, as on file systems without unnamed files", true},
-};
-
 // The staged name adds to the target's: a name that just fits is staged
 // under a short one, and one that cannot fit is refused before anything
 // is written, not at the commit.
