@@ -363,17 +363,13 @@ bool WritesAll(int fd, const std::string& bytes) {
 }
 
 // libsndfile's WAV writer seeks back to its header, which a pipe cannot: the
-// header is written here, and libsndfile writes the samples after it as raw
-// data, converted and clipped as in any WAV. Takes fd; info becomes what the
-// stream holds.
-SNDFILE* OpenStreamedWav(int fd, SF_INFO& info, const std::string& name) {
+// header is written here, before the first samples, once the tags are known
+// (SoundFile::WritePendingHeader), and libsndfile writes the samples after it
+// as raw data, converted and clipped as in any WAV. Takes fd; info becomes
+// what the stream holds.
+SNDFILE* OpenStreamedWav(int fd, SF_INFO& info) {
     const int subtype = StreamedWavSubtype(info.format & SF_FORMAT_SUBMASK);
     info.format = SF_FORMAT_WAV | subtype;
-    if (!WritesAll(fd, StreamedWavHeader(info.channels, info.samplerate, subtype))) {
-        const int error = errno;
-        close(fd);
-        throw HostError("cannot write " + name + ": " + SystemReason(error));
-    }
     SF_INFO raw = info;
     raw.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
     return OpenOwningDescriptor(fd, SFM_WRITE, raw);
@@ -385,6 +381,7 @@ SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::st
     SF_INFO info = format;
     SNDFILE* file = nullptr;
     std::unique_ptr<CheckedOutput> checked;
+    std::optional<PendingWavHeader> wavHeader;
     // A pipe is written as libsndfile writes one, which it knows from its
     // descriptor: nothing seeks back to a header there.
     if (Seekable(fd)) {
@@ -395,8 +392,12 @@ SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::st
     } else {
         const int own = dup(fd);
         if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
-        const bool wav = (format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
-        file = wav ? OpenStreamedWav(own, info, name) : OpenOwningDescriptor(own, SFM_WRITE, info);
+        if ((format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+            file = OpenStreamedWav(own, info);
+            wavHeader = PendingWavHeader{own, {}};
+        } else {
+            file = OpenOwningDescriptor(own, SFM_WRITE, info);
+        }
     }
     if (file == nullptr) {
         const int error = checked ? checked->error : 0;
@@ -404,6 +405,7 @@ SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::st
     }
     SoundFile sound(file, info, name);
     sound.output_ = std::move(checked);
+    sound.wavHeader_ = std::move(wavHeader);
     // Integer formats would otherwise wrap round, and the effect can exceed full scale.
     sound.clips_ = !IsFloatingPoint(info.format);
     if (sound.clips_) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -476,8 +478,14 @@ void CheckEncoderSetting(const SF_INFO& output, const EncoderSetting& setting, c
 
 void SoundFile::CopyTags(const SoundFile& from) {
     // A type that holds no such tag refuses it, which leaves the file as it was.
-    for (const int tag : kTags)
-        if (const char* text = sf_get_string(from.file_.get(), tag)) sf_set_string(file_.get(), tag, text);
+    for (const int tag : kTags) {
+        const char* text = sf_get_string(from.file_.get(), tag);
+        if (text == nullptr) continue;
+        if (wavHeader_)
+            wavHeader_->tags.push_back({tag, text});
+        else
+            sf_set_string(file_.get(), tag, text);
+    }
 }
 
 void SoundFile::SetEncoder(const EncoderSetting& setting) {
@@ -544,13 +552,23 @@ std::string SoundFile::WriteFailure(LibraryReason libraryReason) const {
     return libraryReason();
 }
 
+void SoundFile::WritePendingHeader() {
+    if (!wavHeader_) return;
+    const std::string header = StreamedWavHeader(info_.channels, info_.samplerate, info_.format & SF_FORMAT_SUBMASK,
+                                                 wavHeader_->tags);
+    if (!WritesAll(wavHeader_->fd, header)) throw HostError("cannot write " + name_ + ": " + SystemReason(errno));
+    wavHeader_.reset();
+}
+
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
+    WritePendingHeader();
     if (clips_) clipping_.Add(interleaved, static_cast<std::size_t>(frames) * static_cast<std::size_t>(info_.channels));
     if (sf_writef_float(file_.get(), interleaved, frames) != frames || (output_ && output_->error != 0))
         throw HostError("cannot write " + name_ + ": " + WriteFailure([&] { return sf_strerror(file_.get()); }));
 }
 
 void SoundFile::Close() {
+    WritePendingHeader();
     const int error = sf_close(file_.release());
     if (error != SF_ERR_NO_ERROR || (output_ && output_->error != 0))
         throw HostError("cannot finish " + name_ + ": " + WriteFailure([&] { return sf_error_number(error); }));

@@ -11,6 +11,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/streamed_wav.h"
 
 // What a lossy or compressing encoder takes from the command line.
 enum class EncoderControl {
@@ -155,6 +158,13 @@ private:
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
     struct CheckedOutput;
+    // A WAV into a pipe: the descriptor libsndfile writes the samples to, and
+    // the tags for the header that goes before them.
+    struct PendingWavHeader {
+        int fd;
+        std::vector<WavTag> tags;
+    };
+    void WritePendingHeader();
 
     // The file is owned first: should copying the name fail, it is closed.
     SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name);
@@ -170,6 +180,7 @@ private:
     std::string name_;
     std::optional<sf_count_t> headerFrames_;  // the header's count, whatever the file's length
     bool dataChunkCutShort_ = false;
-    bool clips_ = false;  // an integer output
+    std::optional<PendingWavHeader> wavHeader_;  // until the first samples
+    bool clips_ = false;                         // an integer output
     Clipping clipping_;
 };

@@ -8,9 +8,11 @@
 
 namespace {
 
-// Laid out as the file holds it, little-endian.
+// Laid out as the file holds them, little-endian: the file's start to the
+// end of its format chunk, then any chunk's header (LIST, its INFO entries,
+// data).
 #pragma pack(push, 1)
-struct WavStreamHeader {
+struct WavStreamStart {
     char riff[4];
     uint32_t riffSize;
     char wave[4];
@@ -22,12 +24,53 @@ struct WavStreamHeader {
     uint32_t byteRate;
     uint16_t blockAlign;
     uint16_t bitsPerSample;
-    char data[4];
-    uint32_t dataSize;
+};
+struct ChunkHeader {
+    char id[4];
+    uint32_t size;
 };
 #pragma pack(pop)
-static_assert(sizeof(WavStreamHeader) == 44);
+static_assert(sizeof(WavStreamStart) == 36);
+static_assert(sizeof(ChunkHeader) == 8);
 static_assert(std::endian::native == std::endian::little, "the header is copied out as it lies in memory");
+
+template <typename Layout>
+void Append(std::string& bytes, const Layout& layout) {
+    bytes.append(reinterpret_cast<const char*>(&layout), sizeof layout);
+}
+
+void AppendChunkHeader(std::string& bytes, const char (&id)[5], uint32_t size) {
+    ChunkHeader header{};
+    std::memcpy(header.id, id, 4);
+    header.size = size;
+    Append(bytes, header);
+}
+
+// The INFO entries libsndfile reads back as its strings.
+struct InfoEntry {
+    int id;
+    char name[5];
+};
+constexpr InfoEntry kInfoEntries[] = {
+    {SF_STR_TITLE, "INAM"},   {SF_STR_COPYRIGHT, "ICOP"}, {SF_STR_SOFTWARE, "ISFT"},
+    {SF_STR_ARTIST, "IART"},  {SF_STR_COMMENT, "ICMT"},   {SF_STR_DATE, "ICRD"},
+    {SF_STR_ALBUM, "IPRD"},   {SF_STR_TRACKNUMBER, "ITRK"}, {SF_STR_GENRE, "IGNR"},
+};
+
+// "INFO" and an entry per tag the list holds, each text ending in a zero
+// byte and padded to an even length; empty when none is held.
+std::string InfoList(std::span<const WavTag> tags) {
+    std::string entries;
+    for (const WavTag& tag : tags)
+        for (const InfoEntry& entry : kInfoEntries) {
+            if (entry.id != tag.id) continue;
+            const auto size = static_cast<uint32_t>(tag.text.size() + 1);
+            AppendChunkHeader(entries, entry.name, size);
+            entries.append(tag.text).push_back('\0');
+            if (size % 2 != 0) entries.push_back('\0');
+        }
+    return entries.empty() ? entries : "INFO" + entries;
+}
 
 constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
 constexpr uint16_t kPcmTag = 1, kFloatTag = 3;
@@ -53,10 +96,10 @@ const SampleLayout* LayoutOf(int subtype) {
 
 int StreamedWavSubtype(int subtype) { return LayoutOf(subtype) != nullptr ? subtype : SF_FORMAT_PCM_24; }
 
-std::string StreamedWavHeader(int channels, int sampleRate, int subtype) {
+std::string StreamedWavHeader(int channels, int sampleRate, int subtype, std::span<const WavTag> tags) {
     const SampleLayout& layout = *LayoutOf(StreamedWavSubtype(subtype));
     const auto blockAlign = static_cast<uint16_t>(channels * layout.bits / 8);
-    WavStreamHeader header{};
+    WavStreamStart header{};
     std::memcpy(header.riff, "RIFF", 4);
     header.riffSize = kUnknownSize;
     std::memcpy(header.wave, "WAVE", 4);
@@ -68,7 +111,13 @@ std::string StreamedWavHeader(int channels, int sampleRate, int subtype) {
     header.byteRate = static_cast<uint32_t>(sampleRate) * blockAlign;
     header.blockAlign = blockAlign;
     header.bitsPerSample = layout.bits;
-    std::memcpy(header.data, "data", 4);
-    header.dataSize = kUnknownSize;
-    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+    std::string bytes;
+    Append(bytes, header);
+    const std::string info = InfoList(tags);
+    if (!info.empty()) {
+        AppendChunkHeader(bytes, "LIST", static_cast<uint32_t>(info.size()));
+        bytes += info;
+    }
+    AppendChunkHeader(bytes, "data", kUnknownSize);
+    return bytes;
 }

@@ -46,8 +46,16 @@ std::string TagOf(const std::string& path, int id) {
     return tag;
 }
 
+// The built host in bash, its output through a pipe into `output`.
+HostRun RunIntoAPipe(const std::string& input, const std::string& output, const std::string& type) {
+    const std::string pipeline = "set -o pipefail; '" + std::string(TREMOLO_HOST_PATH) + "' process '" + input +
+                                 "' - --format " + type + " | cat > '" + output + "'";
+    return RunProgram("/bin/bash", {"-c", pipeline});
+}
+
 struct TagCase : NamedCase {
     const char* output;
+    const char* pipedAs = nullptr;  // the type written into a pipe; null: to the file
 };
 
 class HostTags : public testing::TestWithParam<TagCase> {};
@@ -55,8 +63,10 @@ class HostTags : public testing::TestWithParam<TagCase> {};
 TEST_P(HostTags, AreKeptByTypesThatHoldThem) {
     const ScratchFolder folder;
     WriteTaggedFlac(folder / "in.flac", Noise(2, 48000, 9600, 0.3f));
+    const std::string output = folder / GetParam().output;
 
-    const HostRun run = RunHost({"process", folder / "in.flac", folder / GetParam().output});
+    const HostRun run = GetParam().pipedAs != nullptr ? RunIntoAPipe(folder / "in.flac", output, GetParam().pipedAs)
+                                                      : RunHost({"process", folder / "in.flac", output});
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     for (const Tag& tag : kTags) {
@@ -67,7 +77,9 @@ TEST_P(HostTags, AreKeptByTypesThatHoldThem) {
 
 INSTANTIATE_TEST_SUITE_P(Types, HostTags,
                          testing::Values(TagCase{{"Flac"}, "out.flac"}, TagCase{{"OggVorbis"}, "out.ogg"},
-                                         TagCase{{"Opus"}, "out.opus"}),
+                                         TagCase{{"Opus"}, "out.opus"}, TagCase{{"Wav"}, "out.wav"},
+                                         TagCase{{"FlacIntoAPipe"}, "out.flac", "flac"},
+                                         TagCase{{"WavIntoAPipe"}, "out.wav", "wav"}),
                          CaseName());
 
 // The samples beyond full scale that the default preset's boost makes of
@@ -244,11 +256,7 @@ TEST(HostMp3Pipe, IsReadBackWhole) {
     const ScratchFolder folder;
     WriteSound(folder / "in.wav", Noise(2, 44100, 44100, 0.3f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
-    const std::string pipeline = "set -o pipefail; '" + std::string(TREMOLO_HOST_PATH) + "' process '" +
-                                 (folder / "in.wav").string() + "' - --format mp3 | cat > '" +
-                                 (folder / "out.mp3").string() + "'";
-
-    const HostRun run = RunProgram("/bin/bash", {"-c", pipeline});
+    const HostRun run = RunIntoAPipe(folder / "in.wav", folder / "out.mp3", "mp3");
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The encoder's delay and padding come on top, as in any MP3 stream.
