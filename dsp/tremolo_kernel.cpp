@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "dsp/channel_array.h"
-#include "dsp/cosine.h"
 #include "dsp/cpu_features.h"
+#include "dsp/oscillator.h"
 #include "dsp/tremolo_kernel_fields.h"
 #include "dsp/tremolo_kernel_isa.h"
 #include "dsp/tremolo_kernel_paths.h"
@@ -16,16 +16,14 @@ namespace {
 // Without a sample rate there is no oscillation, and the gain stays 1.
 double OscillatorGain(uint32_t position, uint32_t sampleRate, double frequency) {
     if (sampleRate == 0) return 1.0;
-    const double phase = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency * 2.0 * kPi;
-    const double g = (Cosine(phase) + 1.0) * 0.5;
-    return g < 0.0 ? -g : g;
+    return OscillatorGainAt(OscillatorTurns(position, sampleRate, frequency) * 2.0 * kPi);
 }
 
 float TremoloSample(float sample, double oscillator, const EffectSettings& s, const ChannelFields& c) {
     const double x = sample;
     const double h = oscillator * x;
     const double gain = LoadRelaxed(s.*c.gain);
-    const double y = LoadRelaxed(s.DisMain) != 0 ? gain * h : gain * h + LoadRelaxed(s.DryOut) * x;
+    const double y = DryMuted(LoadRelaxed(s.DisMain)) ? gain * h : gain * h + LoadRelaxed(s.DryOut) * x;
     float out = static_cast<float>(y);
     if (LoadRelaxed(s.*c.negate) != 0) out = static_cast<float>(out * -1.0);
     return out;

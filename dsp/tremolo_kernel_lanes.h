@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "dsp/cosine_vector_lanes.h"
+#include "dsp/oscillator.h"
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_fields.h"
 #include "dsp/tremolo_kernel_isa.h"
@@ -98,7 +99,7 @@ struct OutputValues {
     int32_t disMain, negate;
     D gain, dryOut;
 
-    bool DryTerm() const { return disMain == 0; }
+    bool DryTerm() const { return !DryMuted(disMain); }
     bool Negate() const { return negate != 0; }
     // False where one is NaN. DryOut counts even where DisMain leaves it
     // unused, which keeps the test simple and is as rare.

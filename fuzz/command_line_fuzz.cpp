@@ -35,9 +35,8 @@ bool HasExtension(const std::string& path) {
 // Within the range the parameter table gives its kind, in stored form.
 bool InRange(const ParameterSetting& setting) {
     const TremoloKindInfo& kind = KindOf(*setting.parameter);
-    const double scale = KeptAsHundredths(*setting.parameter) ? 100.0 : 1.0;
-    return setting.stored >= static_cast<int32_t>(kind.minimum * scale) &&
-           setting.stored <= static_cast<int32_t>(kind.maximum * scale);
+    return setting.stored >= static_cast<int32_t>(kind.minimum * kind.storedScale) &&
+           setting.stored <= static_cast<int32_t>(kind.maximum * kind.storedScale);
 }
 
 void CheckAccepted(const Options& options) {

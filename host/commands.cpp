@@ -88,10 +88,19 @@ struct Meters {
     EnvelopeMeter input, output;
 };
 
-int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        if (Parameters()[i].key == key) return stored[i];
+std::size_t RowOf(std::string_view key) {
+    for (std::size_t i = 0; i < Parameters().size(); ++i)
+        if (Parameters()[i].key == key) return i;
     throw HostError("the parameter table has no " + std::string(key));
+}
+
+int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
+    return stored[RowOf(key)];
+}
+
+double HundredthsValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
+    const std::size_t row = RowOf(key);
+    return HundredthsValue(Parameters()[row], stored[row]);
 }
 
 std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
@@ -103,12 +112,10 @@ std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_
 }
 
 std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
-    const double dry =
-        StoredValue(stored, "DisMain") != 0 ? 0.0 : static_cast<uint32_t>(StoredValue(stored, "DryOut")) / 100.0;
+    const double dry = StoredValue(stored, "DisMain") != 0 ? 0.0 : HundredthsValue(stored, "DryOut");
     std::vector<OscillatorGain> gains;
     for (const auto& [rate, volume] : {std::pair{"LFrec", "VolL"}, std::pair{"RFrec", "VolR"}})
-        gains.push_back({static_cast<uint32_t>(StoredValue(stored, rate)) / 100.0,
-                         static_cast<uint32_t>(StoredValue(stored, volume)) / 100.0, dry});
+        gains.push_back({HundredthsValue(stored, rate), HundredthsValue(stored, volume), dry});
     gains.resize(static_cast<std::size_t>(channels));
     return gains;
 }

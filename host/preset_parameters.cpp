@@ -49,19 +49,23 @@ ParameterSetting ParseParameterSetting(std::string_view keyAndValue) {
     const std::optional<double> value = Number(text);
     if (!value || !InRange(*parameter, *value))
         Refuse(std::string(parameter->key) + " takes " + RangeText(*parameter) + ", not '" + std::string(text) + "'");
-    const double stored = KeptAsHundredths(*parameter) ? std::trunc(*value * 100.0) : *value;
+    const double stored = KeptAsHundredths(*parameter) ? std::trunc(*value * KindOf(*parameter).storedScale) : *value;
     return {parameter, static_cast<int32_t>(stored)};
+}
+
+double HundredthsValue(const ParameterInfo& parameter, int32_t stored) {
+    return static_cast<uint32_t>(stored) / KindOf(parameter).storedScale;
 }
 
 std::string RecordValueText(const ParameterInfo& parameter, int32_t stored) {
     if (!KeptAsHundredths(parameter)) return std::to_string(stored);
-    return Shortest(static_cast<uint32_t>(stored) / 100.0);
+    return Shortest(HundredthsValue(parameter, stored));
 }
 
 std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored) {
     if (!KeptAsHundredths(parameter)) return stored == 0 ? "off" : stored == 1 ? "on" : std::to_string(stored);
     const TremoloKindInfo& kind = KindOf(parameter);
-    return Shortest(static_cast<uint32_t>(stored) / 100.0 * kind.unitScale) + " " + kind.unit;
+    return Shortest(HundredthsValue(parameter, stored) * kind.unitScale) + " " + kind.unit;
 }
 
 std::string RangeText(const ParameterInfo& parameter) {

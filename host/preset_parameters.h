@@ -28,9 +28,12 @@ struct ParameterSetting {
 // Throws UsageError naming the known keys or the range.
 ParameterSetting ParseParameterSetting(std::string_view keyAndValue);
 
-// What the record holds for the stored bits: hundredths read unsigned and
-// divided by 100 (printed in the fewest digits that give back the double),
-// a flag as its signed integer.
+// What the record holds for the stored bits of hundredths: read unsigned and
+// divided by the kind's stored scale.
+double HundredthsValue(const ParameterInfo& parameter, int32_t stored);
+
+// The record's value as text: hundredths as HundredthsValue (in the fewest
+// digits that give back the double), a flag as its signed integer.
 std::string RecordValueText(const ParameterInfo& parameter, int32_t stored);
 
 // The value as a person reads it: "80 %", "9 Hz", "on".

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/cosine.h"
+#include "dsp/oscillator.h"
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_fields.h"
 
@@ -27,13 +27,12 @@ double Ramp::Next() {
 
 ChannelLevels LevelsOf(const EffectSettings& record, uint32_t channel) {
     const ChannelFields& fields = kChannelFields[channel];
-    return {record.*fields.frequency, record.*fields.gain, record.DisMain != 0 ? 0.0 : record.DryOut,
+    return {record.*fields.frequency, record.*fields.gain, DryMuted(record.DisMain) ? 0.0 : record.DryOut,
             record.*fields.negate != 0 ? -1.0 : 1.0};
 }
 
 double KernelTurns(uint32_t position, uint32_t sampleRate, double frequency) {
-    // In the kernel's order of operations.
-    const double turns = static_cast<double>(position) / static_cast<double>(sampleRate) * frequency;
+    const double turns = OscillatorTurns(position, sampleRate, frequency);
     return turns - std::floor(turns);
 }
 
@@ -61,7 +60,7 @@ void GlidingChannel::Process(float* samples, uint32_t frames, uint32_t sampleRat
     const double step = frequency_ / static_cast<double>(sampleRate);
     for (uint32_t j = 0; j < frames; ++j) {
         const double x = samples[j];
-        const double g = std::fabs((Cosine(turns_ * 2.0 * kPi) + 1.0) * 0.5);
+        const double g = OscillatorGainAt(turns_ * 2.0 * kPi);
         samples[j] = static_cast<float>(sign_.Next() * (volume_.Next() * (g * x) + dry_.Next() * x));
         turns_ += step;
         turns_ -= std::floor(turns_);

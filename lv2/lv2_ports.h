@@ -24,11 +24,10 @@
 double RecordValueOfStored(const ParameterDescriptor& parameter, uint32_t stored);
 // The table's default, in the record's units.
 double DefaultOf(const ParameterDescriptor& parameter);
-// The settings window's lock, which the kernel ignores and the processor
-// sounds: the right channel follows the left.
-constexpr bool IsChannelLink(const ParameterDescriptor& parameter) {
-    return parameter.flagField == &EffectSettings::LockCh;
-}
+// The settings window's lock, the table's parameter of the window alone,
+// which the kernel ignores and the processor sounds: the right channel
+// follows the left.
+constexpr bool IsChannelLink(const ParameterDescriptor& parameter) { return parameter.windowOnly(); }
 // The key, which serves as the port's symbol, so that presets and automation
 // written against the keys keep working.
 std::string SymbolOf(const ParameterDescriptor& parameter);

@@ -33,7 +33,6 @@ bool PostWindowMessage(HWND window, uint32_t message, uintptr_t wParam, intptr_t
 HWND DialogItem(HWND dialog, int id);
 HWND ParentWindow(HWND window);
 void EnableWindow(HWND window, bool enable);
-bool IsWindowEnabled(HWND window);
 
 std::u16string WindowText(HWND window);
 void ReplaceWindowText(HWND window, std::u16string_view text);

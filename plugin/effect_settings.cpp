@@ -11,10 +11,14 @@ StoredValues DefaultStoredValues() {
     return stored;
 }
 
-double LoadConversion(uint32_t stored) { return stored / 100.0; }
+namespace {
+constexpr double kHundredthsScale = StoredScaleOf(StoredForm::Hundredths);
+}  // namespace
+
+double LoadConversion(uint32_t stored) { return stored / kHundredthsScale; }
 
 uint32_t SaveConversion(double value) {
-    const double product = value * 100.0;
+    const double product = value * kHundredthsScale;
     if (std::isnan(product)) return 0;
     // 2^63 is exact in double; anything at or past it, or below -2^63, has no
     // 64-bit truncation and takes the nearest end of the range instead.

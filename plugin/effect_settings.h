@@ -9,6 +9,12 @@
 #include "plugin/host_contract.h"
 #include "plugin/tremolo_parameters.h"
 
+// The record's values are computed as exactly as the kernel computes with
+// them; a target that misses the kernel's usage requirement would use x87.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "link tremolo_exact_arithmetic: the record's doubles must be SSE2's on i686"
+#endif
+
 // An effect instance and a preset's value set at once. The host only holds
 // the pointer; the settings window writes the parameter fields from its own
 // thread while the audio thread reads them, so both sides go through
@@ -87,7 +93,21 @@ struct ParameterDescriptor {
     const TremoloParameterInfo* info;      // kind, label, description
 
     constexpr const TremoloKindInfo& kind() const { return TremoloKinds[info->kind]; }
+    // The settings window's alone: the sound does not depend on it.
+    constexpr bool windowOnly() const { return info->scope == TREMOLO_SCOPE_WINDOW; }
 };
+
+// The table's stored scale of a form, which every kind kept in it shares.
+constexpr double StoredScaleOf(StoredForm form) {
+    for (const TremoloKindInfo& kind : TremoloKinds)
+        if (static_cast<StoredForm>(kind.storedForm) == form) return kind.storedScale;
+    return 0.0;
+}
+static_assert([] {
+    for (const TremoloKindInfo& kind : TremoloKinds)
+        if (kind.storedScale != StoredScaleOf(static_cast<StoredForm>(kind.storedForm))) return false;
+    return StoredScaleOf(StoredForm::Flag) == 1.0;  // a flag's integer is its value
+}());
 
 inline constexpr std::size_t kParameterCount = TREMOLO_PARAMETER_COUNT;
 
@@ -158,7 +178,8 @@ static_assert(detail::CountWords(ParameterTypes) == kParameterCount);
 
 StoredValues DefaultStoredValues();
 
-// Stored integer -> double: taken as unsigned, divided by 100.
+// Stored integer -> double: taken as unsigned, divided by the hundredths'
+// stored scale (100).
 double LoadConversion(uint32_t stored);
 // Double -> stored integer: x 100, truncated toward zero to 64 bits, low 32
 // bits kept. NaN stores 0; a product beyond the 64-bit range stores the low

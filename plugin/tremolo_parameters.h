@@ -11,7 +11,12 @@
  *
  * Values are in the record's units: a share of 0.8 is 80 %, a rate is in Hz,
  * a switch is 0 or 1. A preset store keeps each value as 32 bits in the
- * kind's stored form.
+ * kind's stored form: the value times storedScale.
+ *
+ * The tables are compiled into each program that includes this header and
+ * never cross the binary interface; later versions add fields only at the
+ * end of a struct, so initialisers and reads of the earlier fields stay
+ * valid.
  */
 #ifndef TREMOLO_PARAMETERS_H
 #define TREMOLO_PARAMETERS_H
@@ -40,30 +45,47 @@ typedef struct TremoloKindInfo {
     double maximum;
     const char* unit;    /* what a person reads: the value times unitScale, in unit */
     double unitScale;
+    double storedScale;  /* the stored integer is the value times storedScale */
 } TremoloKindInfo;
 
 /* Indexed by TremoloParameterKind. */
 TREMOLO_TABLE_ TremoloKindInfo TremoloKinds[TREMOLO_KIND_COUNT] = {
-    {TREMOLO_STORED_HUNDREDTHS, 0.0, 1.0, "%", 100.0},
-    {TREMOLO_STORED_HUNDREDTHS, 0.1, 100.0, "Hz", 1.0},
-    {TREMOLO_STORED_FLAG, 0.0, 1.0, "", 1.0},
+    {TREMOLO_STORED_HUNDREDTHS, 0.0, 1.0, "%", 100.0, 100.0},
+    {TREMOLO_STORED_HUNDREDTHS, 0.1, 100.0, "Hz", 1.0, 100.0},
+    {TREMOLO_STORED_FLAG, 0.0, 1.0, "", 1.0, 1.0},
 };
 
+typedef enum TremoloParameterScope {
+    TREMOLO_SCOPE_SOUND,  /* the output depends on it */
+    TREMOLO_SCOPE_WINDOW  /* only the settings window acts on it; the library's sound ignores it */
+} TremoloParameterScope;
+
 /* One row per parameter, in the order presets keep them: the key that names
- * it in every store, its kind, its default in stored form, a label in words
- * and what it does. */
-#define TREMOLO_PARAMETER_ROWS(X)                                                                   \
-    X(DryOut, SHARE, 50, "Dry level", "Share of the unprocessed input added to the output")          \
-    X(VolL, SHARE, 80, "Left volume", "Level of the modulated signal on the left channel")           \
-    X(VolR, SHARE, 80, "Right volume", "Level of the modulated signal on the right channel")         \
-    X(LFrec, FREQUENCY, 900, "Left rate", "Rate of the left channel's oscillator")                   \
-    X(RFrec, FREQUENCY, 900, "Right rate", "Rate of the right channel's oscillator")                 \
-    X(InvertL, SWITCH, 0, "Invert left", "On: the left channel's output is negated")                 \
-    X(InvertR, SWITCH, 0, "Invert right", "On: the right channel's output is negated")               \
-    X(DisMain, SWITCH, 0, "Mute dry", "On: the unprocessed share is muted, whatever the dry level")  \
-    X(LockCh, SWITCH, 0, "Link channels",                                                            \
-      "On: the settings window keeps the right channel's volume and rate equal to the left's; "     \
+ * it in every store, its kind, its default in stored form, its scope, a
+ * label in words and what it does. R(X, ...) hands X the columns it takes. */
+#define TREMOLO_PARAMETER_TABLE_(R, X)                                                                       \
+    R(X, DryOut, SHARE, 50, SOUND, "Dry level", "Share of the unprocessed input added to the output")          \
+    R(X, VolL, SHARE, 80, SOUND, "Left volume", "Level of the modulated signal on the left channel")           \
+    R(X, VolR, SHARE, 80, SOUND, "Right volume", "Level of the modulated signal on the right channel")         \
+    R(X, LFrec, FREQUENCY, 900, SOUND, "Left rate", "Rate of the left channel's oscillator")                   \
+    R(X, RFrec, FREQUENCY, 900, SOUND, "Right rate", "Rate of the right channel's oscillator")                 \
+    R(X, InvertL, SWITCH, 0, SOUND, "Invert left", "On: the left channel's output is negated")                 \
+    R(X, InvertR, SWITCH, 0, SOUND, "Invert right", "On: the right channel's output is negated")               \
+    R(X, DisMain, SWITCH, 0, SOUND, "Mute dry", "On: the unprocessed share is muted, whatever the dry level")  \
+    R(X, LockCh, SWITCH, 0, WINDOW, "Link channels",                                                           \
+      "On: the settings window keeps the right channel's volume and rate equal to the left's; "               \
       "the sound itself ignores it")
+
+#define TREMOLO_EVERY_COLUMN_(X, key, kind, defaultStored, scope, label, description) \
+    X(key, kind, defaultStored, scope, label, description)
+#define TREMOLO_WITHOUT_SCOPE_(X, key, kind, defaultStored, scope, label, description) \
+    X(key, kind, defaultStored, label, description)
+
+/* X(key, kind, defaultStored, scope, label, description) for each row. */
+#define TREMOLO_PARAMETER_COLUMNS(X) TREMOLO_PARAMETER_TABLE_(TREMOLO_EVERY_COLUMN_, X)
+/* X(key, kind, defaultStored, label, description): the rows as earlier
+ * versions gave them, without the scope. */
+#define TREMOLO_PARAMETER_ROWS(X) TREMOLO_PARAMETER_TABLE_(TREMOLO_WITHOUT_SCOPE_, X)
 
 #define TREMOLO_PARAMETER_COUNT 9
 
@@ -73,13 +95,14 @@ typedef struct TremoloParameterInfo {
     unsigned int defaultStored;
     const char* label;
     const char* description;
+    TremoloParameterScope scope;
 } TremoloParameterInfo;
 
-#define TREMOLO_PARAMETER_INFO_(key, kind, defaultStored, label, description) \
-    {#key, TREMOLO_KIND_##kind, defaultStored, label, description},
+#define TREMOLO_PARAMETER_INFO_(key, kind, defaultStored, scope, label, description) \
+    {#key, TREMOLO_KIND_##kind, defaultStored, label, description, TREMOLO_SCOPE_##scope},
 
 TREMOLO_TABLE_ TremoloParameterInfo TremoloParameters[TREMOLO_PARAMETER_COUNT] = {
-    TREMOLO_PARAMETER_ROWS(TREMOLO_PARAMETER_INFO_)};
+    TREMOLO_PARAMETER_COLUMNS(TREMOLO_PARAMETER_INFO_)};
 
 #undef TREMOLO_PARAMETER_INFO_
 

@@ -20,15 +20,10 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetParentHwnd() const { return ParentWindow(m_hWnd); }
     void EnableWindow(bool enable) const { platform::EnableWindow(m_hWnd, enable); }
-    bool IsWindowEnabled() const { return platform::IsWindowEnabled(m_hWnd); }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) const {
         return SendWindowMessage(m_hWnd, message, wParam, lParam);
     }
-    std::u16string GetWindowText() const { return WindowText(m_hWnd); }
-    void SetWindowText(std::u16string_view text) const { ReplaceWindowText(m_hWnd, text); }
 };
-
-class CStatic : public CWnd {};
 
 class CButton : public CWnd {
 public:

@@ -1,5 +1,7 @@
 #include "ui/setting_dlg.h"
 
+#include <utility>
+
 #include "plugin/host_contract.h"
 #include "plugin/relaxed_field.h"
 #include "ui/scale_mapping.h"
@@ -9,86 +11,59 @@ namespace tremolo::ui {
 
 using platform::CDataExchange;
 
-struct CSettingDlg::CheckBox {
-    int id;
-    int CSettingDlg::*member;
-    int32_t EffectSettings::*field;
-};
-
 namespace {
 
-constexpr CSettingDlg::CheckBox kMute{kMuteBox, &CSettingDlg::m_DisMain, &EffectSettings::DisMain};
-constexpr CSettingDlg::CheckBox kInvertL{kInvertLBox, &CSettingDlg::m_InvertL, &EffectSettings::InvertL};
-constexpr CSettingDlg::CheckBox kInvertR{kInvertRBox, &CSettingDlg::m_InvertR, &EffectSettings::InvertR};
-constexpr CSettingDlg::CheckBox kLock{kLockChBox, &CSettingDlg::m_LockCh, &EffectSettings::LockCh};
-
-// Bound in this order to the member arrays.
-constexpr std::array<int, 9> kTextIds{kVolRLabel, kRFrecLabel, kLFrecLabel, kVolLLabel, kRFrecText,
-                                      kLFrecText, kVolRText,   kVolLText,   kDryOutText};
-constexpr std::array<int, 8> kButtonIds{kBottomFrame, kRightFrame, kLeftFrame, kDryFrame,
-                                        kLockChBox,   kInvertRBox, kInvertLBox, kMuteBox};
-
-struct SliderBinding {
-    int id;
-    platform::CSliderCtrl CSettingDlg::*slider;
-};
-constexpr std::array<SliderBinding, 5> kSliderObjects{{
-    {kVolRSlider, &CSettingDlg::m_VolRSlider},
-    {kRFrecSlider, &CSettingDlg::m_RFrecSlider},
-    {kLFrecSlider, &CSettingDlg::m_LFrecSlider},
-    {kVolLSlider, &CSettingDlg::m_VolLSlider},
-    {kDryOutSlider, &CSettingDlg::m_DryOutSlider},
-}};
-
-// The value exchange, in its order.
-enum class Exchange { Slider, Text, Check };
-struct ValueBinding {
-    Exchange kind;
-    int id;
-    int CSettingDlg::*number;
-    std::u16string CSettingDlg::*text;
-};
-constexpr std::array<ValueBinding, 14> kValueBindings{{
-    {Exchange::Slider, kDryOutSlider, &CSettingDlg::m_DryOutPos, nullptr},
-    {Exchange::Slider, kVolLSlider, &CSettingDlg::m_VolLPos, nullptr},
-    {Exchange::Slider, kLFrecSlider, &CSettingDlg::m_LFrecPos, nullptr},
-    {Exchange::Text, kDryOutText, nullptr, &CSettingDlg::m_DryOutText},
-    {Exchange::Text, kVolLText, nullptr, &CSettingDlg::m_VolLText},
-    {Exchange::Text, kLFrecText, nullptr, &CSettingDlg::m_LFrecText},
-    {Exchange::Slider, kRFrecSlider, &CSettingDlg::m_RFrecPos, nullptr},
-    {Exchange::Text, kRFrecText, nullptr, &CSettingDlg::m_RFrecText},
-    {Exchange::Check, kMuteBox, &CSettingDlg::m_DisMain, nullptr},
-    {Exchange::Check, kInvertLBox, &CSettingDlg::m_InvertL, nullptr},
-    {Exchange::Check, kInvertRBox, &CSettingDlg::m_InvertR, nullptr},
-    {Exchange::Check, kLockChBox, &CSettingDlg::m_LockCh, nullptr},
-    {Exchange::Slider, kVolRSlider, &CSettingDlg::m_VolRPos, nullptr},
-    {Exchange::Text, kVolRText, nullptr, &CSettingDlg::m_VolRText},
-}};
-
-// The five continuous parameters, in the order they are written.
-enum class Scale { Share, Frequency };
-struct ContinuousParameter {
-    Scale scale;
-    int CSettingDlg::*position;
-    std::u16string CSettingDlg::*text;
-    double EffectSettings::*field;
-};
-constexpr std::array<ContinuousParameter, 5> kContinuous{{
-    {Scale::Share, &CSettingDlg::m_DryOutPos, &CSettingDlg::m_DryOutText, &EffectSettings::DryOut},
-    {Scale::Share, &CSettingDlg::m_VolLPos, &CSettingDlg::m_VolLText, &EffectSettings::VolL},
-    {Scale::Share, &CSettingDlg::m_VolRPos, &CSettingDlg::m_VolRText, &EffectSettings::VolR},
-    {Scale::Frequency, &CSettingDlg::m_LFrecPos, &CSettingDlg::m_LFrecText, &EffectSettings::LFrec},
-    {Scale::Frequency, &CSettingDlg::m_RFrecPos, &CSettingDlg::m_RFrecText, &EffectSettings::RFrec},
-}};
-
-double ValueAt(Scale scale, int position) {
-    return scale == Scale::Share ? ShareScale::ValueAt(position) : FrequencyScale::ValueAt(position);
+constexpr std::size_t RowOf(double EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
+    return row;
 }
-int PositionOf(Scale scale, double value) {
-    return scale == Scale::Share ? ShareScale::PositionOf(value) : FrequencyScale::PositionOf(value);
+constexpr std::size_t RowOf(int32_t EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].flagField != field) ++row;
+    return row;
 }
-std::u16string TextAt(Scale scale, int position) {
-    return scale == Scale::Share ? ShareScale::TextAt(position) : FrequencyScale::TextAt(position);
+
+// The lock is the table's parameter of the window alone: while it is on,
+// the right channel's sliders follow the left's.
+constexpr std::size_t kLinkRow = [] {
+    std::size_t row = 0;
+    while (row < kParameterCount && !kParameterTable[row].windowOnly()) ++row;
+    return row;
+}();
+static_assert(kLinkRow < kParameterCount && !ShownOnSlider(kParameterTable[kLinkRow]));
+
+struct LinkedRows {
+    std::size_t follower, leader;
+};
+constexpr LinkedRows kLinkedRows[] = {{RowOf(&EffectSettings::VolR), RowOf(&EffectSettings::VolL)},
+                                      {RowOf(&EffectSettings::RFrec), RowOf(&EffectSettings::LFrec)}};
+
+// Mute dry: its box disables the dry share's slider, whose value it keeps.
+constexpr std::size_t kMuteRow = RowOf(&EffectSettings::DisMain);
+constexpr std::size_t kDryRow = RowOf(&EffectSettings::DryOut);
+
+constexpr TremoloParameterKind KindOf(std::size_t row) { return kParameterTable[row].info->kind; }
+
+// The rows shown on boxes, in the table's order.
+constexpr std::size_t kBoxCount = kParameterCount - kSliderCount;
+constexpr std::array<std::size_t, kBoxCount> kBoxRows = [] {
+    std::array<std::size_t, kBoxCount> rows{};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kParameterCount; ++i)
+        if (!ShownOnSlider(kParameterTable[i])) rows[next++] = i;
+    return rows;
+}();
+
+template <std::size_t... I>
+std::array<platform::MessageMapEntry, 2 + sizeof...(I)> MessageEntries(std::index_sequence<I...>) {
+    using platform::Command;
+    return {
+        platform::OnVScrollEntry(platform::Scroll(&CSettingDlg::OnVScroll)),
+        platform::OnClickedEntry(kParameterControls[kBoxRows[I]].control,
+                                 Command(&CSettingDlg::OnBox<kBoxRows[I]>))...,
+        platform::OnDestroyEntry(Command(&CSettingDlg::OnDestroy)),
+    };
 }
 
 }  // namespace
@@ -96,28 +71,20 @@ std::u16string TextAt(Scale scale, int position) {
 CSettingDlg::CSettingDlg(HWND parent) : CDialog(kSettingsDialogId, parent) {}
 
 const platform::MessageMap* CSettingDlg::GetMessageMap() const {
-    using platform::Command;
-    static const std::array entries{
-        platform::OnVScrollEntry(platform::Scroll(&CSettingDlg::OnVScroll)),
-        platform::OnClickedEntry(kInvertLBox, Command(&CSettingDlg::OnInvertL)),
-        platform::OnClickedEntry(kInvertRBox, Command(&CSettingDlg::OnInvertR)),
-        platform::OnClickedEntry(kMuteBox, Command(&CSettingDlg::OnDisMain)),
-        platform::OnClickedEntry(kLockChBox, Command(&CSettingDlg::OnLockCh)),
-        platform::OnDestroyEntry(Command(&CSettingDlg::OnDestroy)),
-    };
+    static const auto entries = MessageEntries(std::make_index_sequence<kBoxCount>{});
     static const platform::MessageMap map{CDialog::GetMessageMap(), entries};
     return &map;
 }
 
 void CSettingDlg::DoDataExchange(CDataExchange* exchange) {
-    for (size_t i = 0; i < kTextIds.size(); ++i) platform::DDX_Control(exchange, kTextIds[i], m_texts[i]);
-    for (size_t i = 0; i < kButtonIds.size(); ++i) platform::DDX_Control(exchange, kButtonIds[i], m_buttons[i]);
-    for (const SliderBinding& binding : kSliderObjects) platform::DDX_Control(exchange, binding.id, this->*binding.slider);
-    for (const ValueBinding& binding : kValueBindings) {
-        switch (binding.kind) {
-            case Exchange::Slider: platform::DDX_Slider(exchange, binding.id, this->*binding.number); break;
-            case Exchange::Text: platform::DDX_Text(exchange, binding.id, this->*binding.text); break;
-            case Exchange::Check: platform::DDX_Check(exchange, binding.id, this->*binding.number); break;
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const ParameterControls& controls = kParameterControls[i];
+        platform::DDX_Control(exchange, controls.control, m_controls[i]);
+        if (ShownOnSlider(kParameterTable[i])) {
+            platform::DDX_Slider(exchange, controls.control, m_values[i]);
+            platform::DDX_Text(exchange, controls.valueText, m_valueTexts[i]);
+        } else {
+            platform::DDX_Check(exchange, controls.control, m_values[i]);
         }
     }
 }
@@ -143,29 +110,29 @@ void CSettingDlg::InitSliders() {
 }
 
 void CSettingDlg::LoadFromSettings() {
-    for (const ContinuousParameter& parameter : kContinuous)
-        this->*parameter.position = PositionOf(parameter.scale, LoadRelaxed(m_pSettings->*parameter.field));
-    for (const CheckBox* box : {&kMute, &kInvertL, &kInvertR, &kLock})
-        this->*box->member = LoadRelaxed(m_pSettings->*box->field);
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const ParameterDescriptor& p = kParameterTable[i];
+        m_values[i] = ShownOnSlider(p) ? PositionOf(KindOf(i), LoadRelaxed(m_pSettings->*p.realField))
+                                       : LoadRelaxed(m_pSettings->*p.flagField);
+    }
     UpdateData(false);
-    OnDisMain();
-    OnLockCh();
+    OnBoxClicked(kMuteRow);
+    OnBoxClicked(kLinkRow);
 }
 
 void CSettingDlg::UpdateDisplay() {
     UpdateData(true);
-    if (m_LockCh != 0) {
-        m_VolRPos = m_VolLPos;
-        m_RFrecPos = m_LFrecPos;
-    }
-    for (const ContinuousParameter& parameter : kContinuous)
-        this->*parameter.text = TextAt(parameter.scale, this->*parameter.position);
+    if (m_values[kLinkRow] != 0)
+        for (const LinkedRows& rows : kLinkedRows) m_values[rows.follower] = m_values[rows.leader];
+    for (std::size_t i = 0; i < kParameterCount; ++i)
+        if (ShownOnSlider(kParameterTable[i])) m_valueTexts[i] = TextAt(KindOf(i), m_values[i]);
     UpdateData(false);
 }
 
 void CSettingDlg::ApplyToSettings(bool notify) {
-    for (const ContinuousParameter& parameter : kContinuous)
-        StoreRelaxed(m_pSettings->*parameter.field, ValueAt(parameter.scale, this->*parameter.position));
+    for (std::size_t i = 0; i < kParameterCount; ++i)
+        if (ShownOnSlider(kParameterTable[i]))
+            StoreRelaxed(m_pSettings->*kParameterTable[i].realField, ValueAt(KindOf(i), m_values[i]));
     if (notify) NotifyHost();
 }
 
@@ -184,37 +151,25 @@ void CSettingDlg::OnVScroll(unsigned code, unsigned, HWND) {
     if (code == TREMOLO_TB_THUMBPOSITION || code == TREMOLO_TB_ENDTRACK) ApplyToSettings(true);
 }
 
-void CSettingDlg::ReadBoxIntoRecord(const CheckBox& box) {
+void CSettingDlg::ReadBoxIntoRecord(std::size_t row) {
     UpdateData(true);
-    StoreRelaxed(m_pSettings->*box.field, static_cast<int32_t>(this->*box.member));
+    StoreRelaxed(m_pSettings->*kParameterTable[row].flagField, static_cast<int32_t>(m_values[row]));
 }
 
-void CSettingDlg::OnInvertL() {
-    ReadBoxIntoRecord(kInvertL);
+void CSettingDlg::OnBoxClicked(std::size_t row) {
+    ReadBoxIntoRecord(row);
+    if (row == kMuteRow) EnableDrySlider();
+    if (row == kLinkRow) {
+        UpdateDisplay();
+        EnableRightChannel();
+    }
     ApplyToSettings(true);
 }
 
-void CSettingDlg::OnInvertR() {
-    ReadBoxIntoRecord(kInvertR);
-    ApplyToSettings(true);
-}
+void CSettingDlg::EnableDrySlider() { m_controls[kDryRow].EnableWindow(m_values[kMuteRow] == 0); }
 
-void CSettingDlg::OnDisMain() {
-    ReadBoxIntoRecord(kMute);
-    m_DryOutSlider.EnableWindow(m_DisMain == 0);
-    ApplyToSettings(true);
-}
-
-void CSettingDlg::OnLockCh() {
-    ReadBoxIntoRecord(kLock);
-    UpdateDisplay();
-    EnableRightChannel(m_LockCh == 0);
-    ApplyToSettings(true);
-}
-
-void CSettingDlg::EnableRightChannel(bool enable) {
-    m_VolRSlider.EnableWindow(enable);
-    m_RFrecSlider.EnableWindow(enable);
+void CSettingDlg::EnableRightChannel() {
+    for (const LinkedRows& rows : kLinkedRows) m_controls[rows.follower].EnableWindow(m_values[kLinkRow] == 0);
 }
 
 // The object lives exactly as long as its window.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "ui/dialog.h"
@@ -29,44 +30,28 @@ public:
     void NotifyHost();
 
     void OnVScroll(unsigned code, unsigned position, HWND slider);
-    void OnInvertL();
-    void OnInvertR();
-    void OnDisMain();
-    void OnLockCh();
+    // A click on the box of the parameter table's row kRow.
+    template <std::size_t kRow>
+    void OnBox() {
+        OnBoxClicked(kRow);
+    }
     void OnDestroy();
 
-    struct CheckBox;
-
 private:
-    void ReadBoxIntoRecord(const CheckBox& box);
-    void EnableRightChannel(bool enable);
+    void OnBoxClicked(std::size_t row);
+    void ReadBoxIntoRecord(std::size_t row);
+    void EnableDrySlider();
+    void EnableRightChannel();
 
-public:  // bound to the controls by the tables of setting_dlg.cpp
+public:  // bound to the controls by the parameter table's rows
     bool m_bInitializing = false;
     EffectSettings* m_pSettings = nullptr;
 
-    std::array<platform::CStatic, 9> m_texts;    // labels and value texts
-    std::array<platform::CButton, 8> m_buttons;  // frames and boxes
-    platform::CSliderCtrl m_VolRSlider;
-    platform::CSliderCtrl m_RFrecSlider;
-    platform::CSliderCtrl m_LFrecSlider;
-    platform::CSliderCtrl m_VolLSlider;
-    platform::CSliderCtrl m_DryOutSlider;
-
-    int m_DryOutPos = 0;
-    int m_VolLPos = 0;
-    int m_LFrecPos = 0;
-    std::u16string m_DryOutText;
-    std::u16string m_VolLText;
-    std::u16string m_LFrecText;
-    int m_RFrecPos = 0;
-    std::u16string m_RFrecText;
-    int m_DisMain = 0;
-    int m_InvertL = 0;
-    int m_InvertR = 0;
-    int m_LockCh = 0;
-    int m_VolRPos = 0;
-    std::u16string m_VolRText;
+    // In the parameter table's order: each parameter's slider or box, its
+    // position or state, and a slider's value text.
+    std::array<platform::CWnd, kParameterCount> m_controls;
+    std::array<int, kParameterCount> m_values{};
+    std::array<std::u16string, kParameterCount> m_valueTexts;
 };
 
 }  // namespace tremolo::ui

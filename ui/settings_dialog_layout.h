@@ -1,6 +1,7 @@
 // The settings dialog's template as data: its controls with ids, classes,
-// texts, kinds and places, and the ranges of its sliders. The Windows
-// resource states the same template; a test holds the two together.
+// texts, kinds and places, which parameter each shows, and the ranges of its
+// sliders. The Windows resource states the same template; a test holds the
+// two together.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <span>
 
 #include "dialog_template/dialog_template.h"
+#include "plugin/effect_settings.h"
+#include "ui/scale_mapping.h"
 
 namespace tremolo::ui {
 
@@ -93,17 +96,74 @@ inline constexpr std::array<ControlRow, 22> kSettingsControls{{
     {kRFrecSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 169, 33, 14, 80},
 }};
 
+// The controls that show each parameter, in the table's order: a slider and
+// its value text for a share or a frequency, a box for a switch.
+struct ParameterControls {
+    uint16_t control;
+    uint16_t valueText;  // 0 for a box
+};
+
+inline constexpr std::array<ParameterControls, kParameterCount> kParameterControls{{
+    {kDryOutSlider, kDryOutText},
+    {kVolLSlider, kVolLText},
+    {kVolRSlider, kVolRText},
+    {kLFrecSlider, kLFrecText},
+    {kRFrecSlider, kRFrecText},
+    {kInvertLBox, 0},
+    {kInvertRBox, 0},
+    {kMuteBox, 0},
+    {kLockChBox, 0},
+}};
+
+// A switch is a box; every other kind has a slider.
+constexpr bool ShownOnSlider(const ParameterDescriptor& parameter) {
+    return parameter.info->kind != TREMOLO_KIND_SWITCH;
+}
+
+constexpr DialogItemKind KindOfControl(uint16_t id) {
+    for (const ControlRow& row : kSettingsControls)
+        if (row.id == id) return row.kind;
+    return DialogItemKind::Frame;
+}
+
+// Each parameter's control is of the kind that can show it.
+static_assert([] {
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const bool slider = ShownOnSlider(kParameterTable[i]);
+        const DialogItemKind kind = KindOfControl(kParameterControls[i].control);
+        const bool box = kind == DialogItemKind::CheckBox || kind == DialogItemKind::WrappingCheckBox;
+        if (slider ? kind != DialogItemKind::Slider || KindOfControl(kParameterControls[i].valueText) !=
+                                                           DialogItemKind::Text
+                   : !box || kParameterControls[i].valueText != 0)
+            return false;
+    }
+    return true;
+}());
+
+inline constexpr std::size_t kSliderCount = [] {
+    std::size_t count = 0;
+    for (const ParameterDescriptor& p : kParameterTable) count += ShownOnSlider(p);
+    return count;
+}();
+
 struct SliderRange {
     uint16_t id;
     int32_t minimum;
     int32_t maximum;
 };
 
-// Set when the window is first populated, in this order.
-inline constexpr std::array kSliderRanges{
-    SliderRange{kDryOutSlider, 0, 100}, SliderRange{kVolLSlider, 0, 100}, SliderRange{kVolRSlider, 0, 100},
-    SliderRange{kLFrecSlider, 1, 200},  SliderRange{kRFrecSlider, 1, 200},
-};
+// Set when the window is first populated, in this order: the table's, each
+// slider over its kind's positions.
+inline constexpr std::array<SliderRange, kSliderCount> kSliderRanges = [] {
+    std::array<SliderRange, kSliderCount> ranges{};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        if (!ShownOnSlider(kParameterTable[i])) continue;
+        const PositionRange positions = PositionsOf(kParameterTable[i].info->kind);
+        ranges[next++] = {kParameterControls[i].control, positions.top, positions.bottom};
+    }
+    return ranges;
+}();
 
 // The whole template: a child window with its own font, 199 x 139 units,
 // no caption, border or menu, not visible until the host shows it.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/portable/file_descriptor.h"
 #include "platform/portable/ini_document.h"
 #include "platform/portable/ini_text.h"
 #include "platform/portable/ini_values.h"
@@ -35,21 +36,6 @@ IniEncoding NewFileEncoding(std::u16string_view text) {
 }
 
 std::u16string_view TextOrEmpty(const char16_t* text) { return text ? text : u""; }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 enum class FileState { Missing, Read, Unusable };
 

@@ -28,8 +28,6 @@ HWND ParentWindow(HWND window) { return TremoloWndGetParent(window); }
 
 void EnableWindow(HWND window, bool enable) { TremoloWndEnableWindow(window, enable ? 1 : 0); }
 
-bool IsWindowEnabled(HWND window) { return TremoloWndIsWindowEnabled(window) != 0; }
-
 std::u16string WindowText(HWND window) {
     std::u16string text(static_cast<size_t>(TremoloWndSendMessage(window, TREMOLO_WM_GETTEXTLENGTH, 0, 0)) + 1, u'\0');
     const auto copied = TremoloWndSendMessage(window, TREMOLO_WM_GETTEXT, text.size(),

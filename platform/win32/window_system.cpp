@@ -94,8 +94,6 @@ HWND ParentWindow(HWND window) { return GetParent(window); }
 
 void EnableWindow(HWND window, bool enable) { ::EnableWindow(window, enable ? TRUE : FALSE); }
 
-bool IsWindowEnabled(HWND window) { return ::IsWindowEnabled(window) != FALSE; }
-
 std::u16string WindowText(HWND window) {
     std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
     const int copied = GetWindowTextW(window, reinterpret_cast<wchar_t*>(text.data()), static_cast<int>(text.size()));

@@ -8,6 +8,8 @@
 
 extern "C" const TremoloParameterInfo* ParametersSeenFromC(void);
 extern "C" const TremoloKindInfo* KindsSeenFromC(void);
+extern "C" const char* KeyOfRowSeenFromC(int row);
+extern "C" int ScopeOfRowSeenFromC(int row);
 
 namespace {
 
@@ -68,6 +70,25 @@ TEST(ParameterTable, CompiledAsCTheTableIsTheSame) {
         EXPECT_EQ(KindsSeenFromC()[k].maximum, TremoloKinds[k].maximum);
         EXPECT_STREQ(KindsSeenFromC()[k].unit, TremoloKinds[k].unit);
         EXPECT_EQ(KindsSeenFromC()[k].unitScale, TremoloKinds[k].unitScale);
+    }
+}
+
+// The stored scale and the scope, the fields after the first versions'.
+TEST(ParameterTable, KindsGiveStoredScalesAndRowsTheirScope) {
+    const double scales[TREMOLO_KIND_COUNT] = {100.0, 100.0, 1.0};
+    for (int k = 0; k < TREMOLO_KIND_COUNT; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(TremoloKinds[k].storedScale, scales[k]);
+        EXPECT_EQ(KindsSeenFromC()[k].storedScale, scales[k]);
+    }
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const ParameterDescriptor& p = kParameterTable[i];
+        SCOPED_TRACE(p.info->key);
+        const bool link = std::string(p.info->key) == "LockCh";
+        EXPECT_EQ(p.windowOnly(), link);
+        EXPECT_EQ(ParametersSeenFromC()[i].scope, link ? TREMOLO_SCOPE_WINDOW : TREMOLO_SCOPE_SOUND);
+        EXPECT_EQ(ScopeOfRowSeenFromC(static_cast<int>(i)), p.info->scope);
+        EXPECT_STREQ(KeyOfRowSeenFromC(static_cast<int>(i)), p.info->key);
     }
 }
 

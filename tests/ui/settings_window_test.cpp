@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tests/support/test_host.h"
 #include "tests/ui/host_windows.h"
@@ -97,6 +98,28 @@ TEST_F(SettingsWindow, SetsTheSliderRanges) {
         EXPECT_EQ(Send(Item(window, range.id), TREMOLO_TBM_GETRANGEMIN), range.minimum);
         EXPECT_EQ(Send(Item(window, range.id), TREMOLO_TBM_GETRANGEMAX), range.maximum);
     }
+}
+
+// Each slider's ends are its kind's range in the parameter table, and its
+// value text is in the kind's unit.
+TEST_F(SettingsWindow, SlidersSpanTheTablesRangesInItsUnits) {
+    HWND window = Open();
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        const ParameterDescriptor& p = kParameterTable[i];
+        if (p.form != StoredForm::Hundredths) continue;
+        SCOPED_TRACE(p.info->key);
+        const int slider = kParameterControls[i].control, text = kParameterControls[i].valueText;
+        const int top = static_cast<int>(Send(Item(window, slider), TREMOLO_TBM_GETRANGEMIN));
+        const int bottom = static_cast<int>(Send(Item(window, slider), TREMOLO_TBM_GETRANGEMAX));
+        const std::string unit = std::string(" ") + p.kind().unit;
+        for (const auto& [position, value] : {std::pair{top, p.kind().maximum}, std::pair{bottom, p.kind().minimum}}) {
+            MoveSlider(window, slider, position, {TREMOLO_TB_ENDTRACK});
+            EXPECT_NEAR(record.get()->*p.realField, value, 1e-12 * value);
+            const std::u16string shown = TextOf(window, text);
+            EXPECT_TRUE(shown.ends_with(std::u16string(unit.begin(), unit.end())));
+        }
+    }
+    frame.TakeCommands();
 }
 
 TEST_F(SettingsWindow, FrequencyPositionsGiveTheirFrequencyAndText) {
