@@ -1,11 +1,12 @@
-// Writes a long stereo 32-bit float WAV for timing the host:
-//   make-long-wav OUT.wav SECONDS
+// Writes a long stereo 32-bit float (or 16-bit) WAV for timing the host:
+//   make-long-wav OUT.wav SECONDS [pcm16]
 // Two slowly beating tones, different on each channel, well inside full scale.
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -17,15 +18,16 @@ constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make-long-wav OUT.wav SECONDS\n");
+    const bool pcm16 = argc == 4 && std::string_view(argv[3]) == "pcm16";
+    if (argc != 3 && !pcm16) {
+        std::fprintf(stderr, "usage: make-long-wav OUT.wav SECONDS [pcm16]\n");
         return 2;
     }
     const long seconds = std::strtol(argv[2], nullptr, 10);
     SF_INFO info{};
     info.samplerate = kSampleRate;
     info.channels = kChannels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    info.format = SF_FORMAT_WAV | (pcm16 ? SF_FORMAT_PCM_16 : SF_FORMAT_FLOAT);
     SNDFILE* file = sf_open(argv[1], SFM_WRITE, &info);
     if (file == nullptr || seconds < 1) {
         std::fprintf(stderr, "make-long-wav: cannot write %s: %s\n", argv[1], sf_strerror(file));

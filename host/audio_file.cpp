@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "host/header_check.h"
 #include "host/host_error.h"
+#include "host/streamed_wav.h"
 
 namespace {
 
@@ -52,13 +54,21 @@ std::string Lowered(std::string_view text) {
     return lowered;
 }
 
-bool Writable(const FileType& type) {
-    SF_INFO probe{};
-    probe.channels = 2;
-    probe.samplerate = 48000;
-    probe.format = type.majorFormat | (type.subtype != 0 ? type.subtype : SF_FORMAT_PCM_16);
-    return sf_format_check(&probe) != 0;
+bool HoldsRate(const FileType& type, int rate) {
+    return type.sampleRates.empty() ||
+           std::find(type.sampleRates.begin(), type.sampleRates.end(), rate) != type.sampleRates.end();
 }
+
+// The installed libsndfile writes the type with these channels at this rate.
+bool WritesAs(const FileType& type, int channels, int rate) {
+    SF_INFO probe{};
+    probe.channels = channels;
+    probe.samplerate = rate;
+    probe.format = type.majorFormat | (type.subtype != 0 ? type.subtype : SF_FORMAT_PCM_16);
+    return sf_format_check(&probe) != 0 && HoldsRate(type, rate);
+}
+
+bool Writable(const FileType& type) { return WritesAs(type, 2, 48000); }
 
 bool HasExtension(const FileType& type, std::string_view extension) {
     for (std::size_t start = 0; start < type.extensions.size();) {
@@ -69,10 +79,12 @@ bool HasExtension(const FileType& type, std::string_view extension) {
     return false;
 }
 
-std::string NameList(bool streamingOnly) {
+// The types the installed libsndfile writes that `fits` takes, as "a, b or c".
+template <typename Fits>
+std::string NameList(Fits fits) {
     std::vector<std::string_view> names;
     for (const FileType& type : kOutputFileTypes)
-        if (Writable(type) && (type.streams || !streamingOnly)) names.push_back(type.name);
+        if (Writable(type) && fits(type)) names.push_back(type.name);
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i)
         list += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
@@ -106,8 +118,12 @@ const FileType* FileTypeOfFormat(int format) {
     return nullptr;
 }
 
-std::string FileTypeNames() { return NameList(false); }
-std::string StreamingFileTypeNames() { return NameList(true); }
+std::string FileTypeNames() {
+    return NameList([](const FileType&) { return true; });
+}
+std::string StreamingFileTypeNames() {
+    return NameList([](const FileType& type) { return type.streams; });
+}
 
 namespace {
 
@@ -125,16 +141,46 @@ int OutputSubtype(const SF_INFO& input, const FileType* type, int major) {
     return CodecOfAnotherType(subtype, major) ? SF_FORMAT_PCM_24 : subtype;
 }
 
+std::string ChannelWords(int channels) {
+    return channels == 1 ? "mono" : channels == 2 ? "stereo" : std::to_string(channels) + " channels";
+}
+
+std::string RateList(std::span<const int> rates) {
+    std::string list;
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == rates.size() ? " or " : ", ") + std::to_string(rates[i]);
+    return list + " Hz";
+}
+
+// libsndfile finds a rate its encoder does not take only once the file is
+// open; the run stops before then, saying what would work.
+void RequireRate(const SF_INFO& output) {
+    const FileType* type = FileTypeOfFormat(output.format);
+    if (type == nullptr || HoldsRate(*type, output.samplerate)) return;
+    throw HostError(std::string(type->name) + " holds sample rates of " + RateList(type->sampleRates) + ", not " +
+                    std::to_string(output.samplerate) + " Hz; resample the input, or choose --format " +
+                    NameList([&](const FileType& other) {
+                        return WritesAs(other, output.channels, output.samplerate);
+                    }));
+}
+
 }  // namespace
 
 SF_INFO OutputFormat(const SF_INFO& input, const FileType* type) {
     const int major = type != nullptr ? type->majorFormat : input.format & SF_FORMAT_TYPEMASK;
-    const int subtype = OutputSubtype(input, type, major);
-    SF_INFO output = WithFormat(input, major | subtype);
-    if (!sf_format_check(&output)) output = WithFormat(input, major | SF_FORMAT_PCM_24);
-    if (!sf_format_check(&output))
-        throw HostError("cannot write this audio as " + TypeName(major) + "; choose --format " + FileTypeNames());
-    return output;
+    SF_INFO output{};
+    for (const int subtype : {OutputSubtype(input, type, major), int{SF_FORMAT_PCM_24}, int{SF_FORMAT_PCM_16}}) {
+        output = WithFormat(input, major | subtype);
+        if (sf_format_check(&output)) {
+            RequireRate(output);
+            return output;
+        }
+    }
+    throw HostError("cannot write " + ChannelWords(input.channels) + " at " + std::to_string(input.samplerate) +
+                    " Hz as " + TypeName(major) + "; choose --format " +
+                    NameList([&](const FileType& other) {
+                        return WritesAs(other, input.channels, input.samplerate);
+                    }));
 }
 
 SoundFile::SoundFile(SNDFILE* file, const SF_INFO& info, const std::string& name)
@@ -304,10 +350,38 @@ struct SoundFile::CheckedOutput {
 SoundFile::SoundFile(SoundFile&&) noexcept = default;
 SoundFile::~SoundFile() = default;
 
+namespace {
+
+bool WritesAll(int fd, const std::string& bytes) {
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t put = write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// libsndfile's WAV writer seeks back to its header, which a pipe cannot: the
+// header is written here, before the first samples, once the tags are known
+// (SoundFile::WritePendingHeader), and libsndfile writes the samples after it
+// as raw data, converted and clipped as in any WAV. Takes fd; info becomes
+// what the stream holds.
+SNDFILE* OpenStreamedWav(int fd, SF_INFO& info) {
+    const int subtype = StreamedWavSubtype(info.format & SF_FORMAT_SUBMASK);
+    info.format = SF_FORMAT_WAV | subtype;
+    SF_INFO raw = info;
+    raw.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+    return OpenOwningDescriptor(fd, SFM_WRITE, raw);
+}
+
+}  // namespace
+
 SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::string& name) {
     SF_INFO info = format;
     SNDFILE* file = nullptr;
     std::unique_ptr<CheckedOutput> checked;
+    std::optional<PendingWavHeader> wavHeader;
     // A pipe is written as libsndfile writes one, which it knows from its
     // descriptor: nothing seeks back to a header there.
     if (Seekable(fd)) {
@@ -318,17 +392,146 @@ SoundFile SoundFile::OpenForWriting(int fd, const SF_INFO& format, const std::st
     } else {
         const int own = dup(fd);
         if (own < 0) throw HostError("cannot write " + name + ": " + std::strerror(errno));
-        file = OpenOwningDescriptor(own, SFM_WRITE, info);
+        if ((format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
+            file = OpenStreamedWav(own, info);
+            wavHeader = PendingWavHeader{own, {}};
+        } else {
+            file = OpenOwningDescriptor(own, SFM_WRITE, info);
+        }
     }
     if (file == nullptr) {
         const int error = checked ? checked->error : 0;
         throw HostError("cannot write " + name + ": " + (error != 0 ? SystemReason(error) : sf_strerror(nullptr)));
     }
-    // Integer formats would otherwise wrap round, and the effect can exceed full scale.
-    if (!IsFloatingPoint(format.format)) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     SoundFile sound(file, info, name);
     sound.output_ = std::move(checked);
+    sound.wavHeader_ = std::move(wavHeader);
+    // Integer formats would otherwise wrap round, and the effect can exceed full scale.
+    sound.clips_ = !IsFloatingPoint(info.format);
+    if (sound.clips_) sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return sound;
+}
+
+namespace {
+
+constexpr int kTags[] = {SF_STR_TITLE,   SF_STR_COPYRIGHT, SF_STR_SOFTWARE, SF_STR_ARTIST,      SF_STR_COMMENT,
+                         SF_STR_DATE,    SF_STR_ALBUM,     SF_STR_LICENSE,  SF_STR_TRACKNUMBER, SF_STR_GENRE};
+
+// An encoder control's range at the output's rate and channels, in the
+// control's units, as libsndfile maps its compression level (0: the most
+// bits, 1: the fewest) onto it.
+struct EncoderRange {
+    EncoderControl control;
+    double least, most;
+    bool moreCompresses;  // a higher value takes fewer bits
+    std::string_view unit;
+};
+
+std::optional<EncoderRange> RangeOf(const SF_INFO& output) {
+    const int major = output.format & SF_FORMAT_TYPEMASK, subtype = output.format & SF_FORMAT_SUBMASK;
+    if (major == SF_FORMAT_MPEG) {
+        const double most = output.samplerate >= 32000 ? 320 : output.samplerate >= 16000 ? 160 : 64;
+        return EncoderRange{EncoderControl::kBitrate, most == 320 ? 32.0 : 8.0, most, false, " kb/s"};
+    }
+    if (subtype == SF_FORMAT_OPUS)
+        return EncoderRange{EncoderControl::kBitrate, 6.0 * output.channels, 256.0 * output.channels, false, " kb/s"};
+    if (subtype == SF_FORMAT_VORBIS) return EncoderRange{EncoderControl::kQuality, 0, 10, false, ""};
+    if (major == SF_FORMAT_FLAC) return EncoderRange{EncoderControl::kCompression, 0, 8, true, ""};
+    return std::nullopt;
+}
+
+std::string Number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+EncoderSetting DefaultEncoderSetting(const FileType& type) {
+    switch (type.control) {
+        case EncoderControl::kBitrate:
+            return {type.control, type.subtype == SF_FORMAT_OPUS ? 96.0 : 128.0};
+        case EncoderControl::kQuality:
+            return {type.control, 4.0};
+        case EncoderControl::kCompression:
+            return {type.control, 5.0};
+        case EncoderControl::kNone:
+            break;
+    }
+    return {};
+}
+
+void CheckEncoderSetting(const SF_INFO& output, const EncoderSetting& setting, const std::string& option) {
+    const FileType* type = FileTypeOfFormat(output.format);
+    const std::string typeName =
+        type != nullptr ? std::string(type->name) : TypeName(output.format & SF_FORMAT_TYPEMASK);
+    const std::optional<EncoderRange> range = RangeOf(output);
+    if (!range || range->control != setting.control)
+        throw UsageError(option + " does not apply to " + typeName + " output");
+    if (setting.value < range->least || setting.value > range->most)
+        throw UsageError(option + " for " + ChannelWords(output.channels) + " " + typeName + " at " +
+                         std::to_string(output.samplerate) + " Hz takes " + Number(range->least) + " to " +
+                         Number(range->most) + std::string(range->unit) + ", not " + Number(setting.value));
+}
+
+void SoundFile::CopyTags(const SoundFile& from) {
+    // A type that holds no such tag refuses it, which leaves the file as it was.
+    for (const int tag : kTags) {
+        const char* text = sf_get_string(from.file_.get(), tag);
+        if (text == nullptr) continue;
+        if (wavHeader_)
+            wavHeader_->tags.push_back({tag, text});
+        else
+            sf_set_string(file_.get(), tag, text);
+    }
+}
+
+void SoundFile::SetEncoder(const EncoderSetting& setting) {
+    const std::optional<EncoderRange> range = RangeOf(info_);
+    if (!range || range->control != setting.control) return;
+    // A reader counts the frames of a constant bitrate without the header
+    // that only a seekable file gets.
+    if ((info_.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+        int mode = SF_BITRATE_MODE_CONSTANT;
+        sf_command(file_.get(), SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    }
+    const double share = (setting.value - range->least) / (range->most - range->least);
+    double level = std::clamp(range->moreCompresses ? share : 1.0 - share, 0.0, 1.0);
+    // Its answer is no guide: the MP3 encoder takes the fewest bits and
+    // still answers false. The range above keeps the level within 0 to 1.
+    sf_command(file_.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+}
+
+namespace {
+
+bool BeyondFullScale(float sample) { return std::fabs(sample) > 1.0f; }
+
+// In four lanes, which the compiler keeps in one vector register at -O2 (more
+// lanes go through memory): the count then costs the write path next to
+// nothing.
+uint64_t CountBeyondFullScale(const float* given, std::size_t count) {
+    constexpr std::size_t kLanes = 4;
+    uint32_t lanes[kLanes] = {};  // a block holds far fewer than 2^32 samples a lane
+    std::size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += BeyondFullScale(given[i + k]) ? 1u : 0u;
+    uint64_t beyond = 0;
+    for (; i < count; ++i) beyond += BeyondFullScale(given[i]) ? 1u : 0u;
+    for (const uint32_t lane : lanes) beyond += lane;
+    return beyond;
+}
+
+}  // namespace
+
+// The peak is looked for only in blocks that clipped: it is reported only
+// when some did, and then it lies in one of them.
+void Clipping::Add(const float* given, std::size_t count) noexcept {
+    const uint64_t beyond = CountBeyondFullScale(given, count);
+    if (beyond == 0) return;
+    samples += beyond;
+    for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(given[i]));
 }
 
 sf_count_t SoundFile::ReadFrames(float* interleaved, sf_count_t frames) noexcept {
@@ -349,12 +552,23 @@ std::string SoundFile::WriteFailure(LibraryReason libraryReason) const {
     return libraryReason();
 }
 
+void SoundFile::WritePendingHeader() {
+    if (!wavHeader_) return;
+    const std::string header = StreamedWavHeader(info_.channels, info_.samplerate, info_.format & SF_FORMAT_SUBMASK,
+                                                 wavHeader_->tags);
+    if (!WritesAll(wavHeader_->fd, header)) throw HostError("cannot write " + name_ + ": " + SystemReason(errno));
+    wavHeader_.reset();
+}
+
 void SoundFile::WriteFrames(const float* interleaved, sf_count_t frames) {
+    WritePendingHeader();
+    if (clips_) clipping_.Add(interleaved, static_cast<std::size_t>(frames) * static_cast<std::size_t>(info_.channels));
     if (sf_writef_float(file_.get(), interleaved, frames) != frames || (output_ && output_->error != 0))
         throw HostError("cannot write " + name_ + ": " + WriteFailure([&] { return sf_strerror(file_.get()); }));
 }
 
 void SoundFile::Close() {
+    WritePendingHeader();
     const int error = sf_close(file_.release());
     if (error != SF_ERR_NO_ERROR || (output_ && output_->error != 0))
         throw HostError("cannot finish " + name_ + ": " + WriteFailure([&] { return sf_error_number(error); }));

@@ -99,6 +99,41 @@ void SetFormat(CommandLine& line, std::string_view name) {
     line.options.outputType = type;
 }
 
+struct EncoderOptionRow {
+    EncoderControl control;
+    std::string_view name;
+    std::string_view valueName;
+    std::string_view help;
+};
+
+constexpr EncoderOptionRow kEncoderOptions[] = {
+    {EncoderControl::kBitrate, "--bitrate", "KBPS",
+     "MP3 (constant, default 128) or Opus (default 96) bitrate in kb/s"},
+    {EncoderControl::kQuality, "--quality", "Q", "Ogg Vorbis quality, 0 to 10 (default 4)"},
+    {EncoderControl::kCompression, "--compression", "LEVEL", "FLAC compression level, 0 to 8 (default 5)"},
+};
+
+const EncoderOptionRow& EncoderOption(EncoderControl control) {
+    for (const EncoderOptionRow& row : kEncoderOptions)
+        if (row.control == control) return row;
+    return kEncoderOptions[0];
+}
+
+// A number, whole or not; its range depends on the output, checked once known.
+std::function<void(CommandLine&, std::string_view)> SetEncoder(EncoderControl control) {
+    return [control](CommandLine& line, std::string_view text) {
+        const std::string name(EncoderOption(control).name);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc{} || end != text.data() + text.size())
+            Refuse(name + " takes a number, not '" + std::string(text) + "'");
+        if (line.options.encoder && line.options.encoder->control != control)
+            Refuse(EncoderOptionName(line.options.encoder->control) + " and " + name +
+                   " are for different output types; give one");
+        line.options.encoder = EncoderSetting{control, value};
+    };
+}
+
 void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptShort = true; }
 void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
 void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
@@ -305,6 +340,9 @@ const std::vector<OptionRow>& OptionTable() {
              "with --bpm: each channel's note value, one cycle each: " + NoteValueNames(),
              SetNotes},
         };
+        for (const EncoderOptionRow& row : kEncoderOptions)
+            table.push_back({std::string(row.name), "", row.valueName, {Command::Process}, std::string(row.help),
+                             SetEncoder(row.control)});
         AddStoreOptions(table);
         table.push_back({"--from-defaults", "", "", {Command::PresetSave},
                          "save: start from the defaults, not from the preset stored under the name", SetFromDefaults});
@@ -459,6 +497,8 @@ std::string ParameterHelp() {
 
 }  // namespace
 
+std::string EncoderOptionName(EncoderControl control) { return std::string(EncoderOption(control).name); }
+
 Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     std::vector<std::string_view> words;  // the command, then its operands
     std::vector<GivenOption> given;
@@ -517,12 +557,15 @@ std::string UsageText() {
         "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
         "announces is refused. OUT's type comes from --format, else from its extension,\n"
         "else it is IN's; OUT keeps IN's sample format where the type holds it, else\n"
-        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale.\n"
+        "24-bit PCM (float WAV to FLAC, MP3 to WAV). Integer outputs clip at full scale,\n"
+        "and the run says how many samples clipped and their peak. IN's tags go to OUT\n"
+        "where its type holds them. A type that cannot hold IN's sample rate is refused.\n"
         "OUT appears only once complete; a failed run leaves any earlier OUT as it was.\n"
         "\n- as IN reads standard input. A pipe or FIFO as IN is kept in a temporary in\n"
         "TMPDIR (else /tmp) first, so any type works, up to --pipe-limit. - as OUT\n"
         "writes standard output, which must not be opened for appending (>>), where a\n"
-        "pipe takes only the types written without seeking back: " +
+        "pipe takes only the types written without seeking back (WAV with an\n"
+        "unknown-length header): " +
         StreamingFileTypeNames() +
         ".\n-- ends the options, so that a file may be named -x.wav.\n"
         "\nParameters come from at most one preset store (--preset, --registry or --xml),\n"

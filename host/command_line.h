@@ -46,7 +46,12 @@ struct Options {
     std::optional<double> beatsPerMinute;
     std::optional<std::array<uint32_t, 2>> notes;
     uint64_t pipeLimitBytes = uint64_t{kDefaultPipeLimitMiB} << 20;  // process: the most of a piped IN kept
+    // process --bitrate, --quality or --compression; empty: the type's default.
+    std::optional<EncoderSetting> encoder;
 };
+
+// "--bitrate" and the other options that set an encoder control.
+std::string EncoderOptionName(EncoderControl control);
 
 // The arguments after the program name. Throws UsageError on anything it
 // does not understand.

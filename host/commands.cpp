@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -189,6 +190,31 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
 
+EncoderSetting EncoderSettingFor(const Options& options, const SF_INFO& format) {
+    if (options.encoder) return *options.encoder;
+    const FileType* type = FileTypeOfFormat(format.format);
+    return type != nullptr ? DefaultEncoderSetting(*type) : EncoderSetting{};
+}
+
+// With the input's tags and the encoder's setting, before any frame.
+SoundFile OpenOutput(const Options& options, const SoundFile& input, int fd, const SF_INFO& format,
+                     const std::string& name) {
+    SoundFile output = SoundFile::OpenForWriting(fd, format, name);
+    output.CopyTags(input);
+    output.SetEncoder(EncoderSettingFor(options, format));
+    return output;
+}
+
+// As loud a warning as the clipping is: how many samples, and by how much.
+void ReportClipping(const Options& options, const SoundFile& output) {
+    const Clipping& clipping = output.clipping();
+    if (clipping.samples == 0) return;
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%+.2f", 20.0 * std::log10(clipping.peak));
+    Warn(options, output.name() + ": " + std::to_string(clipping.samples) + " samples clipped at full scale (peak " +
+                      peak + " dBFS); lower VolL, VolR or DryOut, or write a float format");
+}
+
 // Appended to, a file keeps what it held before the header, and the header's
 // rewrite at the end lands after the audio.
 void RefuseAppendingOutput(const Options& options) {
@@ -206,9 +232,10 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
         throw HostError("cannot write " + std::string(type != nullptr ? type->name : "this file type") +
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
-    SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
+    SoundFile output = OpenOutput(options, input, STDOUT_FILENO, format, "standard output");
     const std::string png = RunThrough(options, input, output);
     output.Close();
+    ReportClipping(options, output);
     WritePicture(picture, png);
 }
 
@@ -223,15 +250,18 @@ void ProcessFile(const Options& options) {
     RefuseCutHeader(options, input);
     if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
+    if (options.encoder)
+        CheckEncoderSetting(outputFormat, *options.encoder, EncoderOptionName(options.encoder->control));
     std::optional<PictureFile> picture = OpenPicture(options);
     if (options.output == "-") return WriteToStandardOutput(options, input, outputFormat, picture);
     std::string png;
     {
         StagedOutput staged(options.output);
-        SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
+        SoundFile output = OpenOutput(options, input, staged.fd(), outputFormat, options.output);
         png = RunThrough(options, input, output);
         output.Close();
         staged.Commit();
+        ReportClipping(options, output);
     }
     WritePicture(picture, png);
 }

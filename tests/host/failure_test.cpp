@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"ExtensionOfNoSoundFile"}, {"process", "@in.wav", "@out.txt"}, kBadCommandLine, "--format", "out.txt"},
         // An Opus file holds only a few sample rates; in.wav is at 44.1 kHz.
         FailureCase{
-            {"FormatThatCannotHoldTheRate"}, {"process", "@in.wav", "@out.opus"}, kRunFailed, "Opus", "out.opus"},
+            {"FormatThatCannotHoldTheRate"}, {"process", "@in.wav", "@out.opus"}, kRunFailed,
+            "opus holds sample rates of 8000, 12000, 16000, 24000 or 48000 Hz, not 44100 Hz", "out.opus"},
         FailureCase{{"PlotIntoAMissingFolder"},
                     {"process", "@in.wav", "@out.wav", "--plot", "@absent/plot.png"},
                     kRunFailed,

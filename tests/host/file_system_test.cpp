@@ -25,7 +25,8 @@ class HostResourceForkNames : public testing::TestWithParam<ForkCase> {};
 TEST_P(HostResourceForkNames, LeaveAnMp3Readable) {
     const ScratchFolder folder;
     fs::create_directory(folder / "music");
-    WriteSound(folder / "music/in.mp3", Noise(2, 44100, 20000, 0.5f), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    // Quiet enough that no output clips, which would add its own warning.
+    WriteSound(folder / "music/in.mp3", Noise(2, 44100, 20000, 0.3f), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
     if (GetParam().folder)
         fs::create_directory(folder / GetParam().entry);
     else

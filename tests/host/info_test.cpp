@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpLineCase{{"RightRate"}, "RFrec     0.1 to 100 Hz  Right rate"},
                     HelpLineCase{{"MuteDry"},
                                  "DisMain   0 or 1  Mute dry\n            On: the unprocessed share is muted"},
-                    HelpLineCase{{"OutputTypes"}, "wav, w64, aiff, au, flac, ogg, opus or mp3"},
+                    HelpLineCase{{"OutputTypes"}, "wav, w64, rf64, aiff, caf, au, flac, ogg, opus, mp3"},
                     HelpLineCase{{"EndOfOptions"}, "-- ends the options"}, HelpLineCase{{"Quiet"}, "--quiet"},
                     HelpLineCase{{"Plot"}, "--plot FILE.png"}, HelpLineCase{{"AcceptShort"}, "--accept-short"},
                     HelpLineCase{{"PipeLimit"}, "--pipe-limit MIB          the most of a pipe or FIFO as IN"},

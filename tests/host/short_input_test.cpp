@@ -87,7 +87,8 @@ struct ShortCase : NamedCase {
 class HostShortInput : public testing::TestWithParam<ShortCase> {
 protected:
     void SetUp() override {
-        WriteSound(Input(), Noise(2, 44100, kFrames, 0.5f), GetParam().format);
+        // Quiet enough that no output clips, which would add its own warning.
+        WriteSound(Input(), Noise(2, 44100, kFrames, 0.3f), GetParam().format);
         GetParam().cut(Input());
     }
     std::string Input() const { return folder / GetParam().file; }
@@ -176,8 +177,9 @@ TEST_P(HostDamagedHeader, IsJudgedAtOnce) {
     const ScratchFolder folder;
     WriteText(folder / "in.w64", FromHex(GetParam().hex));
 
-    const HostRun run =
-        RunProgram("/usr/bin/timeout", {"20", TREMOLO_HOST_PATH, "process", folder / "in.w64", folder / "out.wav"});
+    // Quiet: what such a file's samples hold may clip, which is a warning.
+    const HostRun run = RunProgram("/usr/bin/timeout", {"20", TREMOLO_HOST_PATH, "process", "--quiet",
+                                                        folder / "in.w64", folder / "out.wav"});
 
     EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << " " << run.err;
     EXPECT_EQ(Lines(run.err).size(), run.exitCode == 0 ? 0u : 1u) << run.err;

@@ -49,10 +49,14 @@ void WriteSound(const std::string& path, const Sound& sound, int format) {
 SoundOnDisk ReadSound(const std::string& path) {
     SF_INFO info{};
     SoundFileHandle file = Open(path, SFM_READ, info);
-    Sound sound{info.channels, info.samplerate,
-                std::vector<float>(static_cast<std::size_t>(info.frames * info.channels))};
-    if (sf_readf_float(file.get(), sound.samples.data(), info.frames) != info.frames)
-        throw std::runtime_error(path + ": short read");
+    // To the end: a stream's header (FLAC's, WAV's) may not know the length,
+    // and an MP3's without its info frame only estimates it.
+    Sound sound{info.channels, info.samplerate, {}};
+    std::vector<float> chunk(static_cast<std::size_t>(4096 * info.channels));
+    for (sf_count_t got; (got = sf_readf_float(file.get(), chunk.data(), 4096)) > 0;)
+        sound.samples.insert(sound.samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+    const bool lengthKnown = info.frames != SF_COUNT_MAX && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG;
+    if (lengthKnown && sound.frames() != info.frames) throw std::runtime_error(path + ": short read");
     return {info.format & (SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK), sound};
 }
 

@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(
         PipeCase{{"OggVorbisIntoAPipe"},
                  kFlac16, 44100, "HOST process in - --format ogg | cat > out.ogg", "ogg",
                  SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        PipeCase{{"WavIntoAPipe"},
+                 SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, "HOST process in - --format wav | cat > out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        PipeCase{{"Wav16IntoAPipe"},
+                 SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, "HOST process in - --format wav | cat > out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        // The host reads what it streams, from a pipe.
+        PipeCase{{"WavFromOneHostToAnother"},
+                 SF_FORMAT_WAV | SF_FORMAT_PCM_24, 44100,
+                 "HOST process in - --format wav | HOST process --dry-run - out.wav", "wav",
+                 SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        PipeCase{{"FlacIntoAPipe"},
+                 kFlac16, 44100, "HOST process in - --format flac | cat > out.flac", "flac", kFlac16},
         PipeCase{{"OpusIntoAPipe"},
                  kFlac16, 48000, "HOST process in - --format opus | cat > out.opus", "opus",
                  SF_FORMAT_OGG | SF_FORMAT_OPUS}),
@@ -100,12 +113,12 @@ TEST_P(HostPipeRefusal, NamesATypeThatWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, HostPipeRefusal,
-                         testing::Values(PipeRefusalCase{{"WavKeptFromItsInput"},
-                                                         "HOST process in.wav - | cat > /dev/null",
-                                                         "cannot write wav to a pipe"},
-                                         PipeRefusalCase{{"FlacAskedFor"},
-                                                         "HOST process in.wav - --format flac | cat > /dev/null",
-                                                         "--format au, ogg or opus"}),
+                         testing::Values(PipeRefusalCase{{"W64"},
+                                                         "HOST process in.wav - --format w64 | cat > /dev/null",
+                                                         "cannot write w64 to a pipe"},
+                                         PipeRefusalCase{{"AiffAskedFor"},
+                                                         "HOST process in.wav - --format aiff | cat > /dev/null",
+                                                         "--format wav, au, flac, ogg, opus, mp3"}),
                          CaseName());
 
 // Into a file, standard output seeks like any file, so every type works.
