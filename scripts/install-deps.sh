@@ -7,6 +7,7 @@ scope=${1:-all}
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
 packages+=(libcairo2-dev)  # the host's --plot
 packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
+packages+=(dpf-source jackd2 libjack-jackd2-dev)  # the DAW plug-ins' framework; a JACK server for the JACK programs' test
 packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
 packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
 packages+=(binutils-mingw-w64-i686)  # windres: the language resources, read as data on native too
