@@ -8,7 +8,9 @@
 #define DISTRHO_PLUGIN_WANT_PROGRAMS 1
 #define DISTRHO_PLUGIN_WANT_TIMEPOS 1
 #define DISTRHO_PLUGIN_WANT_LATENCY 0
-#define DISTRHO_PLUGIN_WANT_STATE 0
+// Without it the CLAP plug-in has no state; the parameters are all of it.
+#define DISTRHO_PLUGIN_WANT_STATE 1
+#define DISTRHO_PLUGIN_WANT_FULL_STATE 1
 
 #if TREMOLO_DAW_CHANNELS == 2
 #define DISTRHO_PLUGIN_NAME "Tremolo Stereo"

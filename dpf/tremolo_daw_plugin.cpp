@@ -157,6 +157,11 @@ protected:
         }
     }
 
+    // The parameters are the whole state, which the framework saves by
+    // their symbols: there is no other key to set.
+    void setState(const char*, const char*) override {}
+    String getState(const char*) const override { return String(); }
+
     void activate() override { processor_.Restart(); }
 
     void sampleRateChanged(double sampleRate) override {
