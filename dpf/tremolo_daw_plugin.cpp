@@ -2,6 +2,7 @@
 // transport converted for the processor the LV2 plug-ins use. Built once per
 // variant (TREMOLO_DAW_CHANNELS), for every format the framework makes.
 #include <array>
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -143,7 +144,9 @@ protected:
         return index < DawParameterCount(kVariant) ? values_[index] : 0.0f;
     }
     void setParameterValue(uint32_t index, float value) override {
-        if (index < DawParameterCount(kVariant)) values_[index] = value;
+        if (index >= DawParameterCount(kVariant)) return;
+        values_[index] = value;
+        changed_.store(true, std::memory_order_release);
     }
 
     void loadProgram(uint32_t index) override {
@@ -155,6 +158,7 @@ protected:
                                                 ? RecordValueOfStored(kParameterTable[daw.row], program.values[daw.row])
                                                 : ProcessorControlValue(program.options, daw.row));
         }
+        changed_.store(true, std::memory_order_release);
     }
 
     // The parameters are the whole state, which the framework saves by
@@ -162,16 +166,26 @@ protected:
     void setState(const char*, const char*) override {}
     String getState(const char*) const override { return String(); }
 
-    void activate() override { processor_.Restart(); }
+    void activate() override {
+        processor_.Restart();
+        changed_.store(true, std::memory_order_release);
+    }
 
+    // A new processor for the rate, with the parameters the old one had.
     void sampleRateChanged(double sampleRate) override {
-        processor_ = TremoloProcessor(kVariant.channels, SampleRateOf(sampleRate));
+        EffectSettings record = processor_.Record();
+        record.SampleRate = SampleRateOf(sampleRate);
+        processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
+        processor_.Record() = record;
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
-        if (controlReader_.Read(recordControls_, processor_.Record())) processor_.ParametersChanged();
-        processor_.SetOptions(Options());
-        processor_.SetEnabled(!(values_[BypassIndex(kVariant)] > 0.5f));
+        // Only blocks after a change convert the controls: most have none.
+        if (changed_.exchange(false, std::memory_order_acquire)) {
+            if (controlReader_.Read(recordControls_, processor_.Record())) processor_.ParametersChanged();
+            processor_.SetOptions(Options());
+            processor_.SetEnabled(!(values_[BypassIndex(kVariant)] > 0.5f));
+        }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
         processor_.Process(inputs, outputs, frames);
     }
@@ -195,6 +209,7 @@ private:
     }
 
     std::array<float, kMaxDawParameters> values_{};
+    std::atomic<bool> changed_{true};  // a value moved since the last block
     std::array<const float*, kMaxControlPorts> recordControls_{};
     TremoloProcessor processor_;
     ControlReader controlReader_;

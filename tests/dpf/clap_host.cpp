@@ -1,5 +1,7 @@
 #include "tests/dpf/clap_host.h"
 
+#include <clap/plugin-features.h>
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -12,16 +14,14 @@ namespace {
 const void* NoExtension(const clap_host_t*, const char*) { return nullptr; }
 void NoRequest(const clap_host_t*) {}
 
-struct EventList {
-    std::vector<clap_event_param_value_t> events;
-};
+using EventList = std::vector<clap_event_param_value_t>;
 
 uint32_t EventCount(const clap_input_events_t* list) {
-    return static_cast<uint32_t>(static_cast<const EventList*>(list->ctx)->events.size());
+    return static_cast<uint32_t>(static_cast<const EventList*>(list->ctx)->size());
 }
 
 const clap_event_header_t* EventAt(const clap_input_events_t* list, uint32_t index) {
-    return &static_cast<const EventList*>(list->ctx)->events[index].header;
+    return &(*static_cast<const EventList*>(list->ctx))[index].header;
 }
 
 bool DropEvent(const clap_output_events_t*, const clap_event_header_t*) { return true; }
@@ -89,7 +89,8 @@ ClapModule::~ClapModule() {
     dlclose(handle_);
 }
 
-ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock) : sampleRate_(sampleRate) {
+ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock)
+    : sampleRate_(sampleRate), channels_(0) {
     host_ = {CLAP_VERSION, this, "tremolo tests", "tests", "", "1", NoExtension, NoRequest, NoRequest, NoRequest};
     const clap_plugin_factory_t& factory = module.Factory();
     const clap_plugin_descriptor_t* descriptor = factory.get_plugin_descriptor(&factory, 0);
@@ -98,8 +99,20 @@ ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t
     params_ = static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
     state_ = static_cast<const clap_plugin_state_t*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
     if (params_ == nullptr || state_ == nullptr) throw std::runtime_error("no parameters or state");
+    channels_ = 1;
+    for (const char* const* feature = descriptor->features; *feature != nullptr; ++feature)
+        if (std::string(*feature) == CLAP_PLUGIN_FEATURE_STEREO) channels_ = 2;
     if (!plugin_->activate(plugin_, sampleRate, 1, maxBlock) || !plugin_->start_processing(plugin_))
         throw std::runtime_error("the plug-in did not activate");
+}
+
+void ClapInstance::Reactivate(double sampleRate, uint32_t maxBlock) {
+    plugin_->stop_processing(plugin_);
+    plugin_->deactivate(plugin_);
+    sampleRate_ = sampleRate;
+    steadyTime_ = 0;
+    if (!plugin_->activate(plugin_, sampleRate, 1, maxBlock) || !plugin_->start_processing(plugin_))
+        throw std::runtime_error("the plug-in did not activate again");
 }
 
 ClapInstance::~ClapInstance() {
@@ -136,6 +149,7 @@ bool ClapInstance::LoadState(const std::vector<uint8_t>& state) {
 Channels ClapInstance::Process(const Channels& input, uint32_t block, const std::vector<ParameterChange>& changes,
                                std::optional<double> bpm) {
     const auto channels = static_cast<uint32_t>(input.size());
+    if (channels != channels_) throw std::runtime_error("the input has the wrong number of channels");
     const std::size_t frames = input.empty() ? 0 : input[0].size();
     Channels output(channels, std::vector<float>(frames));
     for (std::size_t start = 0; start < frames; start += block) {
@@ -148,18 +162,22 @@ Channels ClapInstance::Process(const Channels& input, uint32_t block, const std:
         EventList events;
         for (const ParameterChange& change : changes)
             if (change.frame >= start && change.frame < start + length)
-                events.events.push_back(ParamEvent(static_cast<uint32_t>(change.frame - start), change.id, change.value));
-        const clap_input_events_t inEvents{&events, EventCount, EventAt};
-        const clap_output_events_t outEvents{nullptr, DropEvent};
-        const clap_audio_buffer_t inBuffer{in.data(), nullptr, channels, 0, 0};
-        clap_audio_buffer_t outBuffer{out.data(), nullptr, channels, 0, 0};
+                events.push_back(ParamEvent(static_cast<uint32_t>(change.frame - start), change.id, change.value));
         const clap_event_transport_t transport = Transport(steadyTime_, sampleRate_, bpm.value_or(120));
-        const clap_process_t process{steadyTime_, length, bpm ? &transport : nullptr, &inBuffer, &outBuffer, 1, 1,
-                                     &inEvents, &outEvents};
-        if (plugin_->process(plugin_, &process) == CLAP_PROCESS_ERROR) throw std::runtime_error("process failed");
-        steadyTime_ += length;
+        ProcessBlock(in.data(), out.data(), length, events, bpm ? &transport : nullptr);
     }
     return output;
+}
+
+void ClapInstance::ProcessBlock(float* const* in, float* const* out, uint32_t frames, const EventList& events,
+                                const clap_event_transport_t* transport) {
+    const clap_input_events_t inEvents{const_cast<EventList*>(&events), EventCount, EventAt};
+    const clap_output_events_t outEvents{nullptr, DropEvent};
+    const clap_audio_buffer_t inBuffer{const_cast<float**>(in), nullptr, channels_, 0, 0};
+    clap_audio_buffer_t outBuffer{const_cast<float**>(out), nullptr, channels_, 0, 0};
+    const clap_process_t process{steadyTime_, frames, transport, &inBuffer, &outBuffer, 1, 1, &inEvents, &outEvents};
+    if (plugin_->process(plugin_, &process) == CLAP_PROCESS_ERROR) throw std::runtime_error("process failed");
+    steadyTime_ += frames;
 }
 
 std::string ClapModulePath(int channels) { return channels == 2 ? TREMOLO_CLAP_STEREO : TREMOLO_CLAP_MONO; }

@@ -45,6 +45,9 @@ public:
     ClapInstance(const ClapInstance&) = delete;
     ClapInstance& operator=(const ClapInstance&) = delete;
 
+    // As a host does when its sample rate changes.
+    void Reactivate(double sampleRate, uint32_t maxBlock);
+
     const clap_plugin_descriptor_t& Descriptor() const { return *plugin_->desc; }
     const clap_plugin_params_t& Params() const { return *params_; }
     uint32_t ParameterCount() const { return params_->count(plugin_); }
@@ -59,6 +62,11 @@ public:
     // the input's first frame.
     Channels Process(const Channels& input, uint32_t block, const std::vector<ParameterChange>& changes = {},
                      std::optional<double> bpm = std::nullopt);
+    // One process call on buffers of the plug-in's channels, with the events
+    // and the transport given: nothing allocated, for timing.
+    void ProcessBlock(float* const* in, float* const* out, uint32_t frames,
+                      const std::vector<clap_event_param_value_t>& events = {},
+                      const clap_event_transport_t* transport = nullptr);
 
 private:
     clap_host_t host_{};
@@ -66,6 +74,7 @@ private:
     const clap_plugin_params_t* params_ = nullptr;
     const clap_plugin_state_t* state_ = nullptr;
     double sampleRate_;
+    uint32_t channels_;
     int64_t steadyTime_ = 0;
 };
 

@@ -40,10 +40,10 @@ std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const Stor
 
 // The library's kernel on the input, every frame at its running position,
 // the channels linked as the plug-ins sound them.
-Channels Kernel(const Channels& input, const StoredValues& values) {
+Channels Kernel(const Channels& input, const StoredValues& values, double sampleRate = kSampleRate) {
     EffectSettings settings{};
     StoredToRecord(values, settings);
-    settings.SampleRate = static_cast<uint32_t>(kSampleRate);
+    settings.SampleRate = static_cast<uint32_t>(sampleRate);
     if (settings.LockCh != 0) {
         settings.VolR = settings.VolL;
         settings.RFrec = settings.LFrec;
@@ -115,6 +115,17 @@ TEST_P(ClapPlugin, SoundsAsTheKernelWithConstantControls) {
             ClapInstance instance(module, kSampleRate, kMaxBlock);
             ExpectSameBits(Kernel(input, values), instance.Process(input, block, ChangesFor(variant, values)));
         }
+}
+
+// A new sample rate keeps the parameters: the sound is the kernel's at the
+// new rate with the values set before.
+TEST_P(ClapPlugin, KeepsItsParametersAtANewSampleRate) {
+    const Channels input = Noise(GetParam(), 24000);
+    const StoredValues values = ProgramAt(variant, 0).values;
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    instance.Process(input, 512, ChangesFor(variant, values));
+    instance.Reactivate(96000, kMaxBlock);
+    ExpectSameBits(Kernel(input, values, 96000), instance.Process(input, 512));
 }
 
 // Each parameter changed while audio runs: the host reads back what it set,
