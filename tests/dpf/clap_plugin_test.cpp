@@ -4,29 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 
 #include "dpf/bundled_programs.h"
 #include "dpf/parameter_layout.h"
-#include "lv2/running_position.h"
 #include "tests/dpf/clap_host.h"
+#include "tests/dpf/daw_reference.h"
 
 namespace {
-
-constexpr double kSampleRate = 48000;
-constexpr uint32_t kMaxBlock = 4096;
-
-const PluginVariant& VariantOf(int channels) { return kPluginVariants[channels - 1]; }
-
-Channels Noise(int channels, std::size_t frames, unsigned seed = 7) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-0.9f, 0.9f);
-    Channels noise(channels, std::vector<float>(frames));
-    for (auto& channel : noise)
-        for (float& x : channel) x = sample(random);
-    return noise;
-}
 
 // The parameter changes that give the variant the stored values.
 std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const StoredValues& values, uint32_t frame = 0) {
@@ -36,33 +21,6 @@ std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const Stor
         changes.push_back({frame, id, RecordValueOfStored(p, values[variant.controls[id]])});
     }
     return changes;
-}
-
-// The library's kernel on the input, every frame at its running position,
-// the channels linked as the plug-ins sound them.
-Channels Kernel(const Channels& input, const StoredValues& values, double sampleRate = kSampleRate) {
-    EffectSettings settings{};
-    StoredToRecord(values, settings);
-    settings.SampleRate = static_cast<uint32_t>(sampleRate);
-    if (settings.LockCh != 0) {
-        settings.VolR = settings.VolL;
-        settings.RFrec = settings.LFrec;
-    }
-    Channels output = input;
-    std::vector<float*> channels;
-    for (auto& channel : output) channels.push_back(channel.data());
-    uint32_t position = 0;
-    ApplyTremoloAt(channels.data(), static_cast<uint32_t>(channels.size()), static_cast<uint32_t>(output[0].size()),
-                   position, settings);
-    return output;
-}
-
-void ExpectSameBits(const Channels& expected, const Channels& actual) {
-    ASSERT_EQ(expected.size(), actual.size());
-    for (std::size_t c = 0; c < expected.size(); ++c)
-        for (std::size_t i = 0; i < expected[c].size(); ++i)
-            if (expected[c][i] != actual[c][i])
-                FAIL() << "channel " << c << " frame " << i << ": " << actual[c][i] << " for " << expected[c][i];
 }
 
 class ClapPlugin : public testing::TestWithParam<int> {
