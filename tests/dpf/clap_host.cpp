@@ -148,25 +148,15 @@ bool ClapInstance::LoadState(const std::vector<uint8_t>& state) {
 
 Channels ClapInstance::Process(const Channels& input, uint32_t block, const std::vector<ParameterChange>& changes,
                                std::optional<double> bpm) {
-    const auto channels = static_cast<uint32_t>(input.size());
-    if (channels != channels_) throw std::runtime_error("the input has the wrong number of channels");
-    const std::size_t frames = input.empty() ? 0 : input[0].size();
-    Channels output(channels, std::vector<float>(frames));
-    for (std::size_t start = 0; start < frames; start += block) {
-        const auto length = static_cast<uint32_t>(std::min<std::size_t>(block, frames - start));
-        std::vector<float*> in(channels), out(channels);
-        for (uint32_t c = 0; c < channels; ++c) {
-            in[c] = const_cast<float*>(input[c].data() + start);
-            out[c] = output[c].data() + start;
-        }
+    if (input.size() != channels_) throw std::runtime_error("the input has the wrong number of channels");
+    return InBlocks(input, block, [&](float* const* in, float* const* out, std::size_t start, uint32_t length) {
         EventList events;
         for (const ParameterChange& change : changes)
             if (change.frame >= start && change.frame < start + length)
                 events.push_back(ParamEvent(static_cast<uint32_t>(change.frame - start), change.id, change.value));
         const clap_event_transport_t transport = Transport(steadyTime_, sampleRate_, bpm.value_or(120));
-        ProcessBlock(in.data(), out.data(), length, events, bpm ? &transport : nullptr);
-    }
-    return output;
+        ProcessBlock(in, out, length, events, bpm ? &transport : nullptr);
+    });
 }
 
 void ClapInstance::ProcessBlock(float* const* in, float* const* out, uint32_t frames, const EventList& events,

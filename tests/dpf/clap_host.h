@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/dpf/audio_blocks.h"
+
 // A module open for the test's lifetime; its entry initialised.
 class ClapModule {
 public:
@@ -34,8 +36,6 @@ struct ParameterChange {
     double value;
 };
 
-// Planar audio, one vector per channel.
-using Channels = std::vector<std::vector<float>>;
 
 // One activated, processing instance of the module's first plug-in.
 class ClapInstance {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "lv2/lv2_ports.h"
-#include "tests/dpf/clap_host.h"
+#include "tests/dpf/audio_blocks.h"
 
 inline constexpr double kSampleRate = 48000;
 inline constexpr uint32_t kMaxBlock = 4096;

@@ -203,27 +203,20 @@ bool Vst3Instance::LoadState(const std::vector<uint8_t>& state) {
 }
 
 Channels Vst3Instance::Process(const Channels& input, uint32_t block, const std::vector<Vst3Change>& changes) {
-    const std::size_t frames = input.at(0).size();
-    Channels output(channels_, std::vector<float>(frames));
-    for (std::size_t start = 0; start < frames; start += block) {
-        const auto length = static_cast<int32_t>(std::min<std::size_t>(block, frames - start));
-        std::vector<float*> in(channels_), out(channels_);
-        for (uint32_t c = 0; c < channels_; ++c) {
-            in[c] = const_cast<float*>(input[c].data() + start);
-            out[c] = output[c].data() + start;
-        }
-        v3_audio_bus_buffers inBus{static_cast<int32_t>(channels_), 0, {in.data()}};
-        v3_audio_bus_buffers outBus{static_cast<int32_t>(channels_), 0, {out.data()}};
+    if (input.size() != channels_) throw std::runtime_error("the input has the wrong number of channels");
+    return InBlocks(input, block, [&](float* const* in, float* const* out, std::size_t start, uint32_t length) {
+        const auto channels = static_cast<int32_t>(channels_);
+        v3_audio_bus_buffers inBus{channels, 0, {const_cast<float**>(in)}};
+        v3_audio_bus_buffers outBus{channels, 0, {const_cast<float**>(out)}};
         Changes inChanges, outChanges;
         if (start == 0)
             for (const Vst3Change& change : changes)
                 inChanges.queues.push_back({&Queue::kTable, change.id, 0, change.normalised});
-        v3_process_data data{V3_REALTIME, V3_SAMPLE_32, length, 1, 1, &inBus, &outBus,
+        v3_process_data data{V3_REALTIME, V3_SAMPLE_32, static_cast<int32_t>(length), 1, 1, &inBus, &outBus,
                              reinterpret_cast<v3_param_changes**>(&inChanges),
                              reinterpret_cast<v3_param_changes**>(&outChanges), nullptr, nullptr, nullptr};
         Check(v3_cpp_obj(processor_)->process(processor_, &data), "process failed");
-    }
-    return output;
+    });
 }
 
 std::string Vst3ModulePath(int channels) { return channels == 2 ? TREMOLO_VST3_STEREO : TREMOLO_VST3_MONO; }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dpf/clap_host.h"
+#include "tests/dpf/audio_blocks.h"
 
 class Vst3Module {
 public:
