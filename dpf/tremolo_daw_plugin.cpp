@@ -1,11 +1,10 @@
 // The DAW plug-ins' one class: the framework's parameters, programs and
 // transport converted for the processor the LV2 plug-ins use. Built once per
 // variant (TREMOLO_DAW_CHANNELS), for every format the framework makes.
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "DistrhoPlugin.hpp"
@@ -40,7 +39,8 @@ const char* UnitOf(const TremoloKindInfo& kind) { return kind.unitScale == 1.0 ?
 
 // The record's field of whole hertz; a dummy instance has no rate.
 uint32_t SampleRateOf(double sampleRate) {
-    return static_cast<uint32_t>(std::lround(std::clamp(sampleRate, 1.0, 4294967295.0)));
+    if (!(sampleRate >= 1.0)) return 1;
+    return static_cast<uint32_t>(std::lround(std::min(sampleRate, 4294967295.0)));
 }
 
 // The host's transport as the LV2 plug-ins' timeline takes it: bars and beats
