@@ -1,7 +1,7 @@
 // The DAW plug-ins' parameters, in the order that gives them their IDs.
-// The IDs are fixed: automation and saved projects refer to them, so a new
-// parameter is only ever appended before the bypass of a new variant, and
-// none is reordered or removed.
+// The IDs are fixed: automation and saved projects refer to them, so none
+// is reordered or removed, and a parameter added later goes after the
+// bypass.
 //
 //  index   stereo                              mono
 //  0-8     DryOut VolL VolR LFrec RFrec        DryOut VolL LFrec InvertL
