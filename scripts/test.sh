@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 dependencies() { scripts/install-deps.sh all; }
 native_build() {
-  cmake --preset native -DTREMOLO_TESTS=ON -DTREMOLO_BENCHMARKS=ON -DTREMOLO_LV2=ON && cmake --build --preset native -j "$jobs"
+  cmake --preset native -DTREMOLO_TESTS=ON -DTREMOLO_BENCHMARKS=ON -DTREMOLO_LV2=ON -DTREMOLO_DAW_PLUGINS=ON && cmake --build --preset native -j "$jobs"
 }
 win32_build() { cmake --preset win32 && cmake --build --preset win32 -j "$jobs"; }
 native_tests() { ctest --preset native -j "$jobs"; }

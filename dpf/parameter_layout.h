@@ -1,0 +1,46 @@
+// The DAW plug-ins' parameters, in the order that gives them their IDs.
+// The IDs are fixed: automation and saved projects refer to them, so none
+// is reordered or removed, and a parameter added later goes after the
+// bypass.
+//
+//  index   stereo                              mono
+//  0-8     DryOut VolL VolR LFrec RFrec        DryOut VolL LFrec InvertL
+//          InvertL InvertR DisMain LockCh      DisMain            (0-4)
+//  9-12    Sync NoteL NoteR Phase              Sync NoteL         (5-6)
+//  13      bypass                              bypass             (7)
+//
+// CLAP's parameter ID is the index; VST3's is the index + 1, as the
+// framework puts its program list at 0. Saved states name the parameters by
+// symbol, the keys the library's presets use.
+#pragma once
+
+#include <cstdint>
+
+#include "lv2/lv2_ports.h"
+
+enum class DawParameterKind : uint8_t { Record, Processor, Bypass };
+
+struct DawParameter {
+    DawParameterKind kind;
+    uint8_t row;  // into kParameterTable or kProcessorControls
+};
+
+constexpr uint32_t DawParameterCount(const PluginVariant& variant) {
+    return static_cast<uint32_t>(variant.controls.size() + variant.processorControls.size()) + 1;
+}
+
+constexpr uint32_t BypassIndex(const PluginVariant& variant) { return DawParameterCount(variant) - 1; }
+
+// The record's parameters in the LV2 ports' order, then the processor's.
+constexpr DawParameter DawParameterAt(const PluginVariant& variant, uint32_t index) {
+    const auto records = static_cast<uint32_t>(variant.controls.size());
+    if (index < records) return {DawParameterKind::Record, variant.controls[index]};
+    if (index < BypassIndex(variant)) return {DawParameterKind::Processor, variant.processorControls[index - records]};
+    return {DawParameterKind::Bypass, 0};
+}
+
+inline constexpr uint32_t kMaxDawParameters = kParameterCount + kProcessorControlCount + 1;
+
+static_assert(DawParameterCount(kPluginVariants[1]) == kMaxDawParameters);
+static_assert(DawParameterCount(kPluginVariants[0]) == 8 && BypassIndex(kPluginVariants[1]) == 13,
+              "the IDs above are fixed");

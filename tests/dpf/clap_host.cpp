@@ -1,0 +1,173 @@
+#include "tests/dpf/clap_host.h"
+
+#include <clap/plugin-features.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+const void* NoExtension(const clap_host_t*, const char*) { return nullptr; }
+void NoRequest(const clap_host_t*) {}
+
+using EventList = std::vector<clap_event_param_value_t>;
+
+uint32_t EventCount(const clap_input_events_t* list) {
+    return static_cast<uint32_t>(static_cast<const EventList*>(list->ctx)->size());
+}
+
+const clap_event_header_t* EventAt(const clap_input_events_t* list, uint32_t index) {
+    return &(*static_cast<const EventList*>(list->ctx))[index].header;
+}
+
+bool DropEvent(const clap_output_events_t*, const clap_event_header_t*) { return true; }
+
+clap_event_param_value_t ParamEvent(uint32_t frame, clap_id id, double value) {
+    clap_event_param_value_t event{};
+    event.header = {sizeof event, frame, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    event.param_id = id;
+    event.note_id = -1;
+    event.port_index = event.channel = event.key = -1;
+    event.value = value;
+    return event;
+}
+
+// The transport at `frame`, rolling in 4/4.
+clap_event_transport_t Transport(int64_t frame, double sampleRate, double bpm) {
+    clap_event_transport_t transport{};
+    transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+    transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+                      CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+    const double beats = frame / sampleRate * bpm / 60.0;
+    transport.song_pos_beats = static_cast<clap_beattime>(std::llround(beats * CLAP_BEATTIME_FACTOR));
+    transport.tempo = bpm;
+    transport.bar_start = static_cast<clap_beattime>(std::floor(beats / 4) * 4 * CLAP_BEATTIME_FACTOR);
+    transport.bar_number = static_cast<int32_t>(beats / 4);
+    transport.tsig_num = transport.tsig_denom = 4;
+    return transport;
+}
+
+int64_t WriteTo(const clap_ostream_t* stream, const void* buffer, uint64_t size) {
+    auto& bytes = *static_cast<std::vector<uint8_t>*>(stream->ctx);
+    bytes.insert(bytes.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
+    return static_cast<int64_t>(size);
+}
+
+struct Reader {
+    const std::vector<uint8_t>& bytes;
+    std::size_t at = 0;
+};
+
+// All that is asked for, as a host holding the state in memory gives it: the
+// framework's reader takes a short read before the end as the end of a value.
+int64_t ReadFrom(const clap_istream_t* stream, void* buffer, uint64_t size) {
+    auto& reader = *static_cast<Reader*>(stream->ctx);
+    const std::size_t count = std::min<std::size_t>(size, reader.bytes.size() - reader.at);
+    std::memcpy(buffer, reader.bytes.data() + reader.at, count);
+    reader.at += count;
+    return static_cast<int64_t>(count);
+}
+
+}  // namespace
+
+ClapModule::ClapModule(const std::string& path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error(dlerror());
+    entry_ = static_cast<const clap_plugin_entry_t*>(dlsym(handle_, "clap_entry"));
+    if (entry_ == nullptr || !entry_->init(path.c_str())) throw std::runtime_error("no CLAP entry in " + path);
+    factory_ = static_cast<const clap_plugin_factory_t*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    if (factory_ == nullptr || factory_->get_plugin_count(factory_) == 0)
+        throw std::runtime_error("no plug-in in " + path);
+}
+
+ClapModule::~ClapModule() {
+    entry_->deinit();
+    dlclose(handle_);
+}
+
+ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock)
+    : sampleRate_(sampleRate), channels_(0) {
+    host_ = {CLAP_VERSION, this, "tremolo tests", "tests", "", "1", NoExtension, NoRequest, NoRequest, NoRequest};
+    const clap_plugin_factory_t& factory = module.Factory();
+    const clap_plugin_descriptor_t* descriptor = factory.get_plugin_descriptor(&factory, 0);
+    plugin_ = factory.create_plugin(&factory, &host_, descriptor->id);
+    if (plugin_ == nullptr || !plugin_->init(plugin_)) throw std::runtime_error("the plug-in did not start");
+    params_ = static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS));
+    state_ = static_cast<const clap_plugin_state_t*>(plugin_->get_extension(plugin_, CLAP_EXT_STATE));
+    if (params_ == nullptr || state_ == nullptr) throw std::runtime_error("no parameters or state");
+    channels_ = 1;
+    for (const char* const* feature = descriptor->features; *feature != nullptr; ++feature)
+        if (std::string(*feature) == CLAP_PLUGIN_FEATURE_STEREO) channels_ = 2;
+    if (!plugin_->activate(plugin_, sampleRate, 1, maxBlock) || !plugin_->start_processing(plugin_))
+        throw std::runtime_error("the plug-in did not activate");
+}
+
+void ClapInstance::Reactivate(double sampleRate, uint32_t maxBlock) {
+    plugin_->stop_processing(plugin_);
+    plugin_->deactivate(plugin_);
+    sampleRate_ = sampleRate;
+    steadyTime_ = 0;
+    if (!plugin_->activate(plugin_, sampleRate, 1, maxBlock) || !plugin_->start_processing(plugin_))
+        throw std::runtime_error("the plug-in did not activate again");
+}
+
+ClapInstance::~ClapInstance() {
+    plugin_->stop_processing(plugin_);
+    plugin_->deactivate(plugin_);
+    plugin_->destroy(plugin_);
+}
+
+clap_param_info_t ClapInstance::ParameterInfo(uint32_t index) const {
+    clap_param_info_t info{};
+    if (!params_->get_info(plugin_, index, &info)) throw std::runtime_error("no parameter " + std::to_string(index));
+    return info;
+}
+
+double ClapInstance::ParameterValue(clap_id id) const {
+    double value = 0;
+    if (!params_->get_value(plugin_, id, &value)) throw std::runtime_error("no value of " + std::to_string(id));
+    return value;
+}
+
+std::vector<uint8_t> ClapInstance::SaveState() const {
+    std::vector<uint8_t> bytes;
+    const clap_ostream_t stream{&bytes, WriteTo};
+    if (!state_->save(plugin_, &stream)) throw std::runtime_error("the state was not saved");
+    return bytes;
+}
+
+bool ClapInstance::LoadState(const std::vector<uint8_t>& state) {
+    Reader reader{state};
+    const clap_istream_t stream{&reader, ReadFrom};
+    return state_->load(plugin_, &stream);
+}
+
+Channels ClapInstance::Process(const Channels& input, uint32_t block, const std::vector<ParameterChange>& changes,
+                               std::optional<double> bpm) {
+    if (input.size() != channels_) throw std::runtime_error("the input has the wrong number of channels");
+    return InBlocks(input, block, [&](float* const* in, float* const* out, std::size_t start, uint32_t length) {
+        EventList events;
+        for (const ParameterChange& change : changes)
+            if (change.frame >= start && change.frame < start + length)
+                events.push_back(ParamEvent(static_cast<uint32_t>(change.frame - start), change.id, change.value));
+        const clap_event_transport_t transport = Transport(steadyTime_, sampleRate_, bpm.value_or(120));
+        ProcessBlock(in, out, length, events, bpm ? &transport : nullptr);
+    });
+}
+
+void ClapInstance::ProcessBlock(float* const* in, float* const* out, uint32_t frames, const EventList& events,
+                                const clap_event_transport_t* transport) {
+    const clap_input_events_t inEvents{const_cast<EventList*>(&events), EventCount, EventAt};
+    const clap_output_events_t outEvents{nullptr, DropEvent};
+    const clap_audio_buffer_t inBuffer{const_cast<float**>(in), nullptr, channels_, 0, 0};
+    clap_audio_buffer_t outBuffer{const_cast<float**>(out), nullptr, channels_, 0, 0};
+    const clap_process_t process{steadyTime_, frames, transport, &inBuffer, &outBuffer, 1, 1, &inEvents, &outEvents};
+    if (plugin_->process(plugin_, &process) == CLAP_PROCESS_ERROR) throw std::runtime_error("process failed");
+    steadyTime_ += frames;
+}
+
+std::string ClapModulePath(int channels) { return channels == 2 ? TREMOLO_CLAP_STEREO : TREMOLO_CLAP_MONO; }

@@ -1,0 +1,159 @@
+// The CLAP plug-ins in a host of our own: what a DAW sees of the parameters,
+// the sound against the library's kernel, changes, bypass, state and the
+// host's tempo.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "dpf/bundled_programs.h"
+#include "dpf/parameter_layout.h"
+#include "tests/dpf/clap_host.h"
+#include "tests/dpf/daw_reference.h"
+
+namespace {
+
+// The parameter changes that give the variant the stored values.
+std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const StoredValues& values, uint32_t frame = 0) {
+    std::vector<ParameterChange> changes;
+    for (uint32_t id = 0; id < variant.controls.size(); ++id) {
+        const ParameterDescriptor& p = kParameterTable[variant.controls[id]];
+        changes.push_back({frame, id, RecordValueOfStored(p, values[variant.controls[id]])});
+    }
+    return changes;
+}
+
+class ClapPlugin : public testing::TestWithParam<int> {
+protected:
+    const PluginVariant& variant = VariantOf(GetParam());
+    ClapModule module{ClapModulePath(GetParam())};
+};
+
+INSTANTIATE_TEST_SUITE_P(Variants, ClapPlugin, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 1 ? "Mono" : "Stereo"; });
+
+// The IDs are fixed: a project saved with one release opens with the next.
+TEST_P(ClapPlugin, OffersTheTableUnderFixedIds) {
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    ASSERT_EQ(instance.ParameterCount(), DawParameterCount(variant));
+    for (uint32_t index = 0; index < instance.ParameterCount(); ++index) {
+        SCOPED_TRACE(index);
+        const clap_param_info_t info = instance.ParameterInfo(index);
+        EXPECT_EQ(info.id, index);
+        const DawParameter daw = DawParameterAt(variant, index);
+        if (daw.kind == DawParameterKind::Record) {
+            const ParameterDescriptor& p = kParameterTable[daw.row];
+            EXPECT_EQ(info.name, ControlName(variant, p));
+            EXPECT_EQ(info.min_value, static_cast<float>(p.kind().minimum));
+            EXPECT_EQ(info.max_value, static_cast<float>(p.kind().maximum));
+            EXPECT_EQ(info.default_value, static_cast<float>(DefaultOf(p)));
+        } else if (daw.kind == DawParameterKind::Processor) {
+            EXPECT_EQ(info.name, ProcessorControlName(variant, kProcessorControls[daw.row]));
+            EXPECT_EQ(info.default_value, kProcessorControls[daw.row].defaultValue);
+        }
+        EXPECT_EQ((info.flags & CLAP_PARAM_IS_BYPASS) != 0, daw.kind == DawParameterKind::Bypass);
+        EXPECT_NE(info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
+    }
+    EXPECT_EQ(std::string(instance.ParameterInfo(1).name), GetParam() == 2 ? "Left volume" : "Volume");
+}
+
+// With constant controls the plug-in is the library's kernel, bit for bit,
+// at any block length: the defaults and every bundled program that keeps
+// the processor's own controls at theirs.
+TEST_P(ClapPlugin, SoundsAsTheKernelWithConstantControls) {
+    const Channels input = Noise(GetParam(), 48000);
+    std::vector<std::pair<std::string, StoredValues>> cases{{"defaults", DefaultStoredValues()}};
+    for (const BundledProgram& program : kBundledPrograms)
+        if (Offers(variant, program) && program.options == ProcessorOptions{})
+            cases.emplace_back(program.name, program.values);
+    ASSERT_GT(cases.size(), 2u);
+    for (const auto& [name, values] : cases)
+        for (const uint32_t block : {64u, 333u, 4096u}) {
+            SCOPED_TRACE(name + ", blocks of " + std::to_string(block));
+            ClapInstance instance(module, kSampleRate, kMaxBlock);
+            ExpectSameBits(Kernel(input, values), instance.Process(input, block, ChangesFor(variant, values)));
+        }
+}
+
+// A new sample rate keeps the parameters: the sound is the kernel's at the
+// new rate with the values set before.
+TEST_P(ClapPlugin, KeepsItsParametersAtANewSampleRate) {
+    const Channels input = Noise(GetParam(), 24000);
+    const StoredValues values = ProgramAt(variant, 0).values;
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    instance.Process(input, 512, ChangesFor(variant, values));
+    instance.Reactivate(96000, kMaxBlock);
+    ExpectSameBits(Kernel(input, values, 96000), instance.Process(input, 512));
+}
+
+// Each parameter changed while audio runs: the host reads back what it set,
+// and the sound stays finite and within the levels' reach.
+TEST_P(ClapPlugin, TakesEveryParameter) {
+    const Channels input = Noise(GetParam(), 24000);
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    std::vector<ParameterChange> changes;
+    for (uint32_t id = 0; id < BypassIndex(variant); ++id) {
+        const clap_param_info_t info = instance.ParameterInfo(id);
+        const double value = info.default_value == info.max_value ? info.min_value : info.max_value;
+        changes.push_back({1000 + 500 * id, id, value});
+    }
+    const Channels output = instance.Process(input, 256, changes);
+    for (const ParameterChange& change : changes) {
+        SCOPED_TRACE(change.id);
+        EXPECT_EQ(instance.ParameterValue(change.id), static_cast<float>(change.value));
+    }
+    for (const auto& channel : output)
+        for (const float y : channel) ASSERT_TRUE(std::isfinite(y) && std::fabs(y) <= 1.8f) << y;
+}
+
+// The bypass fades to the input within a few milliseconds, then passes it
+// unchanged.
+TEST_P(ClapPlugin, BypassPassesTheInput) {
+    const Channels input = Noise(GetParam(), 24000);
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    const Channels output = instance.Process(input, 512, {{4096, BypassIndex(variant), 1.0}});
+    const std::size_t settled = 4096 + static_cast<std::size_t>(kSampleRate * 0.005) + 1;
+    for (std::size_t c = 0; c < input.size(); ++c) {
+        EXPECT_NE(output[c][4000], input[c][4000]);
+        for (std::size_t i = settled; i < input[c].size(); ++i) ASSERT_EQ(output[c][i], input[c][i]) << i;
+    }
+}
+
+// A state saved and loaded into a new instance gives that instance the same
+// parameters, the same sound from activation and the same state again.
+TEST_P(ClapPlugin, RestoresItsState) {
+    const Channels input = Noise(GetParam(), 12000);
+    StoredValues values = ProgramAt(variant, ProgramCount(variant) - 1).values;
+    std::vector<ParameterChange> changes = ChangesFor(variant, values);
+    changes.push_back({0, static_cast<clap_id>(variant.controls.size() + 1), 10});  // a note value of 1/8
+    ClapInstance saved(module, kSampleRate, kMaxBlock);
+    const Channels first = saved.Process(input, 512, changes);
+    const std::vector<uint8_t> state = saved.SaveState();
+
+    ClapInstance restored(module, kSampleRate, kMaxBlock);
+    ASSERT_TRUE(restored.LoadState(state));
+    for (uint32_t id = 0; id < DawParameterCount(variant); ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(restored.ParameterValue(id), saved.ParameterValue(id));
+    }
+    ExpectSameBits(first, restored.Process(input, 512));
+    EXPECT_EQ(restored.SaveState(), state);
+}
+
+// In tempo sync at the host's tempo a quarter note lasts half a second at
+// 120 beats a minute: the kernel at 2 Hz, whatever the rate control says.
+TEST_P(ClapPlugin, FollowsTheHostsTempo) {
+    const Channels input = Noise(GetParam(), 48000);
+    StoredValues values = DefaultStoredValues();
+    std::vector<ParameterChange> changes = ChangesFor(variant, values);
+    changes.push_back({0, static_cast<clap_id>(variant.controls.size()), 1.0});  // Sync
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    const Channels synced = instance.Process(input, 512, changes, 120.0);
+    for (const uint8_t row : variant.controls)
+        if (kParameterTable[row].info->kind == TREMOLO_KIND_FREQUENCY) values[row] = 200;
+    const Channels expected = Kernel(input, values);
+    for (std::size_t c = 0; c < input.size(); ++c)
+        for (std::size_t i = 0; i < input[c].size(); ++i) ASSERT_NEAR(synced[c][i], expected[c][i], 1e-5) << i;
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "tests/dpf/vst3_host.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <travesty/bstream.h>
+
+namespace {
+
+// The objects a host hands a plug-in: a vtable pointer first, as the
+// interfaces expect of `self`, and nothing counted, as they live on the
+// host's stack for the call.
+v3_result V3_API QueryNothing(void*, const v3_tuid, void** object) {
+    *object = nullptr;
+    return V3_NO_INTERFACE;
+}
+uint32_t V3_API NoCount(void*) { return 1; }
+
+// One parameter's changes, all at one frame.
+struct Queue {
+    struct Table {
+        v3_funknown unknown;
+        v3_param_value_queue queue;
+    };
+    const Table* table;
+    v3_param_id id;
+    int32_t offset;
+    double value;
+
+    static Queue& Of(void* self) { return *static_cast<Queue*>(self); }
+    static v3_param_id V3_API Id(void* self) { return Of(self).id; }
+    static int32_t V3_API Points(void*) { return 1; }
+    static v3_result V3_API Point(void* self, int32_t index, int32_t* offset, double* value) {
+        if (index != 0) return V3_INVALID_ARG;
+        *offset = Of(self).offset;
+        *value = Of(self).value;
+        return V3_OK;
+    }
+    static v3_result V3_API Add(void*, int32_t, double, int32_t* index) {
+        *index = 0;
+        return V3_OK;
+    }
+    static constexpr Table kTable{{QueryNothing, NoCount, NoCount}, {Id, Points, Point, Add}};
+};
+
+// The changes of one block; for the plug-in's own output, a sink.
+struct Changes {
+    struct Table {
+        v3_funknown unknown;
+        v3_param_changes changes;
+    };
+    const Table* table = &kTable;
+    std::vector<Queue> queues;
+    Queue sink{&Queue::kTable, 0, 0, 0};
+
+    static Changes& Of(void* self) { return *static_cast<Changes*>(self); }
+    static int32_t V3_API Count(void* self) { return static_cast<int32_t>(Of(self).queues.size()); }
+    static v3_param_value_queue** V3_API Data(void* self, int32_t index) {
+        return reinterpret_cast<v3_param_value_queue**>(&Of(self).queues.at(static_cast<std::size_t>(index)));
+    }
+    static v3_param_value_queue** V3_API AddData(void* self, v3_param_id*, int32_t* index) {
+        *index = 0;
+        return reinterpret_cast<v3_param_value_queue**>(&Of(self).sink);
+    }
+    static constexpr Table kTable{{QueryNothing, NoCount, NoCount}, {Count, Data, AddData}};
+};
+
+// A state in memory, read or written from its start.
+struct Stream {
+    struct Table {
+        v3_funknown unknown;
+        v3_bstream stream;
+    };
+    const Table* table = &kTable;
+    std::vector<uint8_t> bytes;
+    std::size_t at = 0;
+
+    static Stream& Of(void* self) { return *static_cast<Stream*>(self); }
+    static v3_result V3_API Read(void* self, void* buffer, int32_t size, int32_t* done) {
+        Stream& s = Of(self);
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(size), s.bytes.size() - s.at);
+        std::memcpy(buffer, s.bytes.data() + s.at, count);
+        s.at += count;
+        if (done != nullptr) *done = static_cast<int32_t>(count);
+        return V3_OK;
+    }
+    static v3_result V3_API Write(void* self, void* buffer, int32_t size, int32_t* done) {
+        Stream& s = Of(self);
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        s.bytes.insert(s.bytes.end(), bytes, bytes + size);
+        if (done != nullptr) *done = size;
+        return V3_OK;
+    }
+    static v3_result V3_API Seek(void* self, int64_t position, int32_t, int64_t* result) {
+        Of(self).at = std::min<std::size_t>(static_cast<std::size_t>(position), Of(self).bytes.size());
+        if (result != nullptr) *result = static_cast<int64_t>(Of(self).at);
+        return V3_OK;
+    }
+    static v3_result V3_API Tell(void* self, int64_t* position) {
+        *position = static_cast<int64_t>(Of(self).at);
+        return V3_OK;
+    }
+    static constexpr Table kTable{{QueryNothing, NoCount, NoCount}, {Read, Write, Seek, Tell}};
+};
+
+template <typename T>
+T** Query(void* object, const v3_tuid iid) {
+    T** result = nullptr;
+    auto** unknown = static_cast<v3_funknown**>(object);
+    if ((*unknown)->query_interface(unknown, iid, reinterpret_cast<void**>(&result)) != V3_OK || result == nullptr)
+        throw std::runtime_error("an interface is missing");
+    return result;
+}
+
+void Unref(void* object) {
+    auto** unknown = static_cast<v3_funknown**>(object);
+    (*unknown)->unref(unknown);
+}
+
+void Check(v3_result result, const char* what) {
+    if (result != V3_OK) throw std::runtime_error(what);
+}
+
+}  // namespace
+
+Vst3Module::Vst3Module(const std::string& path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error(dlerror());
+    using Entry = bool (*)(void*);
+    using GetFactory = v3_plugin_factory** (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle_, "ModuleEntry"));
+    const auto getFactory = reinterpret_cast<GetFactory>(dlsym(handle_, "GetPluginFactory"));
+    if (entry == nullptr || getFactory == nullptr || !entry(handle_)) throw std::runtime_error("no VST3 entry");
+    factory_ = getFactory();
+    if (factory_ == nullptr) throw std::runtime_error("no factory");
+}
+
+Vst3Module::~Vst3Module() {
+    Unref(factory_);
+    using Exit = bool (*)();
+    if (const auto exit = reinterpret_cast<Exit>(dlsym(handle_, "ModuleExit"))) exit();
+    dlclose(handle_);
+}
+
+Vst3Instance::Vst3Instance(const Vst3Module& module, double sampleRate, uint32_t channels, uint32_t maxBlock)
+    : channels_(channels) {
+    v3_plugin_factory** factory = module.Factory();
+    v3_class_info info{};
+    for (int32_t i = 0, count = v3_cpp_obj(factory)->num_classes(factory); i < count; ++i) {
+        Check(v3_cpp_obj(factory)->get_class_info(factory, i, &info), "no class info");
+        if (std::string(info.category) == "Audio Module Class") break;
+    }
+    void* object = nullptr;
+    Check(v3_cpp_obj(factory)->create_instance(factory, info.class_id, v3_component_iid, &object), "no component");
+    component_ = static_cast<v3_component**>(object);
+    Check(v3_cpp_obj_initialize(component_, nullptr), "the component did not start");
+    processor_ = Query<v3_audio_processor>(component_, v3_audio_processor_iid);
+    controller_ = Query<v3_edit_controller>(component_, v3_edit_controller_iid);
+    v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, static_cast<int32_t>(maxBlock), sampleRate};
+    Check(v3_cpp_obj(processor_)->setup_processing(processor_, &setup), "no processing set up");
+    Check(v3_cpp_obj(component_)->set_active(component_, 1), "not activated");
+    Check(v3_cpp_obj(processor_)->set_processing(processor_, 1), "not processing");
+}
+
+Vst3Instance::~Vst3Instance() {
+    v3_cpp_obj(processor_)->set_processing(processor_, 0);
+    v3_cpp_obj(component_)->set_active(component_, 0);
+    Unref(controller_);
+    Unref(processor_);
+    v3_cpp_obj_terminate(component_);
+    Unref(component_);
+}
+
+int32_t Vst3Instance::ParameterCount() const { return v3_cpp_obj(controller_)->get_parameter_count(controller_); }
+
+v3_param_info Vst3Instance::ParameterInfo(int32_t index) const {
+    v3_param_info info{};
+    Check(v3_cpp_obj(controller_)->get_parameter_info(controller_, index, &info), "no parameter info");
+    return info;
+}
+
+void Vst3Instance::SelectProgram(uint32_t index, uint32_t count) {
+    const double normalised = count > 1 ? static_cast<double>(index) / (count - 1) : 0.0;
+    Check(v3_cpp_obj(controller_)->set_parameter_normalised(controller_, 0, normalised), "no program change");
+}
+
+double Vst3Instance::Normalised(v3_param_id id) const {
+    return v3_cpp_obj(controller_)->get_parameter_normalised(controller_, id);
+}
+
+std::vector<uint8_t> Vst3Instance::SaveState() const {
+    Stream stream;
+    Check(v3_cpp_obj(component_)->get_state(component_, reinterpret_cast<v3_bstream**>(&stream)), "no state");
+    return stream.bytes;
+}
+
+bool Vst3Instance::LoadState(const std::vector<uint8_t>& state) {
+    Stream stream;
+    stream.bytes = state;
+    return v3_cpp_obj(component_)->set_state(component_, reinterpret_cast<v3_bstream**>(&stream)) == V3_OK;
+}
+
+Channels Vst3Instance::Process(const Channels& input, uint32_t block, const std::vector<Vst3Change>& changes) {
+    if (input.size() != channels_) throw std::runtime_error("the input has the wrong number of channels");
+    return InBlocks(input, block, [&](float* const* in, float* const* out, std::size_t start, uint32_t length) {
+        const auto channels = static_cast<int32_t>(channels_);
+        v3_audio_bus_buffers inBus{channels, 0, {const_cast<float**>(in)}};
+        v3_audio_bus_buffers outBus{channels, 0, {const_cast<float**>(out)}};
+        Changes inChanges, outChanges;
+        if (start == 0)
+            for (const Vst3Change& change : changes)
+                inChanges.queues.push_back({&Queue::kTable, change.id, 0, change.normalised});
+        v3_process_data data{V3_REALTIME, V3_SAMPLE_32, static_cast<int32_t>(length), 1, 1, &inBus, &outBus,
+                             reinterpret_cast<v3_param_changes**>(&inChanges),
+                             reinterpret_cast<v3_param_changes**>(&outChanges), nullptr, nullptr, nullptr};
+        Check(v3_cpp_obj(processor_)->process(processor_, &data), "process failed");
+    });
+}
+
+std::string Vst3ModulePath(int channels) { return channels == 2 ? TREMOLO_VST3_STEREO : TREMOLO_VST3_MONO; }
+
+std::string Ascii(const v3_str_128 text) {
+    std::string ascii;
+    for (int i = 0; i < 128 && text[i] != 0; ++i) ascii.push_back(static_cast<char>(text[i]));
+    return ascii;
+}
