@@ -128,6 +128,14 @@ bool IsAt(const std::string& path, int fd) {
     return lstat(path.c_str(), &named) == 0 && fstat(fd, &opened) == 0 && SameFile(named, opened);
 }
 
+// Under its lock, the lock file goes before it is let go: whoever opened it
+// meanwhile finds it gone once it has the lock, and tries again. Only an
+// empty one is removed, in case someone else's file bears its name.
+void RemoveHeldLockFile(const std::string& lockFile, int fd) {
+    struct stat status {};
+    if (IsAt(lockFile, fd) && fstat(fd, &status) == 0 && status.st_size == 0) unlink(lockFile.c_str());
+}
+
 std::size_t NameMaxOf(const std::string& folder) {
     const long max = pathconf(folder.c_str(), _PC_NAME_MAX);
     return max > 0 ? std::size_t(max) : NAME_MAX;
@@ -212,18 +220,17 @@ bool TargetLock::Take(const std::string& target, std::string lockFile) {
             if (!exists) lockFile_ = std::move(lockFile);  // no allocation, so no throw, once it is held
             return true;
         }
+        // A lock file made after a save's commit had removed the one before
+        // it, and found to lock nothing, is not left behind.
+        if (!exists) RemoveHeldLockFile(lockFile, fd);
         close(fd);
     }
 }
 
-// The lock file goes first: whoever opened it meanwhile finds it gone
-// once it has the lock, and tries again. Only an empty one is removed, in
-// case someone else's file bears its name.
 void TargetLock::Release() {
     if (fd_ < 0) return;
     if (!lockFile_.empty()) {
-        struct stat status {};
-        if (IsAt(lockFile_, fd_) && fstat(fd_, &status) == 0 && status.st_size == 0) unlink(lockFile_.c_str());
+        RemoveHeldLockFile(lockFile_, fd_);
         lockFile_.clear();
     }
     close(std::exchange(fd_, -1));
