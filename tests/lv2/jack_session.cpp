@@ -109,7 +109,11 @@ TransportProbe::TransportProbe(const std::string& server, uint32_t channels)
     : channelCount_(channels),
       source_(OpenClient("tremolo_source", server)),
       recorder_(OpenClient("tremolo_recorder", server)) {
-    if (source_ == nullptr || recorder_ == nullptr) throw std::runtime_error("cannot open the test's clients");
+    if (source_ == nullptr || recorder_ == nullptr) {
+        for (jack_client_t* client : {source_, recorder_})
+            if (client != nullptr) jack_client_close(client);
+        throw std::runtime_error("cannot open the test's clients");
+    }
     for (uint32_t c = 0; c < channels; ++c) {
         const std::string name = std::to_string(c + 1);
         sourcePorts_.push_back(
@@ -155,8 +159,10 @@ int TransportProbe::RecorderCycle(jack_nframes_t frames, void* self) {
     const bool rolling = jack_transport_query(probe.recorder_, &position) == JackTransportRolling;
     // Once rolling, every cycle is heard, a transport starting again after a
     // jump included.
-    probe.heardRolling_ |= rolling;
-    if (probe.recording_.load(std::memory_order_acquire) && probe.heardRolling_) probe.Record(frames, position, rolling);
+    if (probe.recording_.load(std::memory_order_acquire)) {
+        probe.heardRolling_ |= rolling;
+        if (probe.heardRolling_) probe.Record(frames, position, rolling);
+    }
     probe.bpm_.store((position.valid & JackPositionBBT) != 0 ? position.beats_per_minute : 0.0);
     probe.standingFrame_.store(position.frame);
     probe.rolling_.store(rolling);

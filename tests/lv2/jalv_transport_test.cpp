@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,16 @@ class JalvOnJackTransport : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!Present(TREMOLO_JACKD) || !Present(TREMOLO_JALV) || !Present(TREMOLO_JACK_TRANSPORT)) return;
-        session_ = std::make_unique<Session>();
+        try {
+            session_ = std::make_unique<Session>();
+        } catch (const std::exception& error) {
+            failure_ = error.what();
+        }
     }
     static void TearDownTestSuite() { session_.reset(); }
 
     void SetUp() override {
+        ASSERT_EQ(failure_, "");
         if (!session_) GTEST_SKIP() << "jackd, jalv or jack_transport is not installed";
         ASSERT_TRUE(session_->ready) << session_->Logs();
     }
@@ -100,6 +106,7 @@ protected:
     }
 
     static inline std::unique_ptr<Session> session_;
+    static inline std::string failure_;
 };
 
 JalvOnJackTransport::Session::Session() {
