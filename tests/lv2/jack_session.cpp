@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -67,7 +68,7 @@ BackgroundProgram::BackgroundProgram(const std::string& program, const std::vect
 
 BackgroundProgram::~BackgroundProgram() {
     close(input_);
-    Reap(pid_, endsWithInput_);
+    if (pid_ > 0) Reap(pid_, endsWithInput_);
 }
 
 void BackgroundProgram::Send(const std::string& line) {
@@ -80,7 +81,8 @@ void BackgroundProgram::Send(const std::string& line) {
 
 bool BackgroundProgram::Running() {
     int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;  // reaped: its number is free again
+    return pid_ > 0;
 }
 
 std::string BackgroundProgram::Log() const {
@@ -134,10 +136,12 @@ TransportProbe::~TransportProbe() {
 }
 
 bool TransportProbe::ConnectAround(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+    // Made or there from an earlier try, while the ports come up one by one.
+    const auto made = [](int result) { return result == 0 || result == EEXIST; };
     bool connected = true;
     for (uint32_t c = 0; c < channelCount_; ++c) {
-        connected &= jack_connect(source_, jack_port_name(sourcePorts_[c]), inputs[c].c_str()) == 0;
-        connected &= jack_connect(recorder_, outputs[c].c_str(), jack_port_name(recorderPorts_[c])) == 0;
+        connected &= made(jack_connect(source_, jack_port_name(sourcePorts_[c]), inputs[c].c_str()));
+        connected &= made(jack_connect(recorder_, outputs[c].c_str(), jack_port_name(recorderPorts_[c])));
     }
     return connected;
 }

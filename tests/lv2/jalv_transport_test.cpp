@@ -124,9 +124,10 @@ JalvOnJackTransport::Session::Session() {
     jalv = std::make_unique<BackgroundProgram>(TREMOLO_JALV, arguments, environment, folder / "jalv.log");
     probe = std::make_unique<TransportProbe>(server.Name(), 2);
     const std::string client = kJalvClient;
-    ready = WaitFor([&] {
+    const auto connected = [&] {
         return probe->ConnectAround({client + ":in_l", client + ":in_r"}, {client + ":out_l", client + ":out_r"});
-    }) && probe->Freewheel(true);
+    };
+    ready = WaitFor([&] { return !jalv->Running() || connected(); }) && jalv->Running() && probe->Freewheel(true);
 }
 
 std::string JalvOnJackTransport::Session::Logs() const {
