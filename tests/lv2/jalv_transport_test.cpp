@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "tests/lv2/jack_session.h"
+#include "tests/lv2/oscillator_phase.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRightAhead = 90.0;  // degrees
 constexpr char kJalvClient[] = "tremolo_jalv";
 
@@ -33,25 +33,6 @@ double FramesPerBar(double bpm) { return 4.0 * 60.0 / bpm * kJackRate; }
 // constant input of 1 the output is the oscillator's gain.
 const std::vector<std::string> kControls{"Sync=1", "NoteL=7", "NoteR=7", "VolL=1", "VolR=1", "DisMain=1",
                                          "Phase=90"};
-
-// The oscillator's phase in degrees at `at` (a fractional index into
-// `gain`), from a least-squares fit of the cosine at `cyclesPerFrame`
-// around it.
-double PhaseAt(const std::vector<float>& gain, double at, double cyclesPerFrame) {
-    const double omega = 2.0 * kPi * cyclesPerFrame;
-    double cc = 0, cs = 0, ss = 0, yc = 0, ys = 0;
-    const auto first = static_cast<std::size_t>(std::max(0.0, std::ceil(at - 240)));
-    const auto last = std::min(gain.size() - 1, static_cast<std::size_t>(at + 240));
-    for (std::size_t n = first; n <= last; ++n) {
-        const double c = std::cos(omega * (static_cast<double>(n) - at));
-        const double s = std::sin(omega * (static_cast<double>(n) - at));
-        const double y = 2.0 * gain[n] - 1.0;
-        cc += c * c, cs += c * s, ss += s * s, yc += y * c, ys += y * s;
-    }
-    const double det = cc * ss - cs * cs;
-    const double a = (yc * ss - ys * cs) / det, b = (ys * cc - yc * cs) / det;
-    return std::atan2(-b, a) * 180.0 / kPi;
-}
 
 double LargestStep(const std::vector<float>& samples, std::size_t from, std::size_t to) {
     double largest = 0;
@@ -154,8 +135,8 @@ TEST_F(JalvOnJackTransport, BarsBeginAtOnePhaseAtEveryTempo) {
         EXPECT_GT(behind, -1.0 / 1920);
         for (const int line : {1, 2}) {
             const double at = line * bar - from;
-            const double left = PhaseAt(heard.channels[0], at, beatsPerFrame);
-            const double right = PhaseAt(heard.channels[1], at, beatsPerFrame);
+            const double left = OscillatorPhaseAt(heard.channels[0], at, beatsPerFrame);
+            const double right = OscillatorPhaseAt(heard.channels[1], at, beatsPerFrame);
             RecordProperty("phase_at_bar_" + std::to_string(line + 1) + "_" + std::to_string(static_cast<int>(bpm)) +
                                "_bpm",
                            std::to_string(left) + " " + std::to_string(right));
