@@ -70,7 +70,6 @@ protected:
         std::string Logs() const;
         ScratchFolder folder;
         JackServer server{TREMOLO_JACKD, folder.path()};
-        std::vector<std::string> environment;
         std::unique_ptr<BackgroundProgram> master, jalv;
         std::unique_ptr<TransportProbe> probe;
         bool ready = false;
@@ -92,7 +91,7 @@ protected:
 
 JalvOnJackTransport::Session::Session() {
     if (!server.Ready()) return;
-    environment = {"JACK_DEFAULT_SERVER=" + server.Name(), "JACK_NO_START_SERVER=1", "LV2_PATH=" TREMOLO_LV2_PATH,
+    std::vector<std::string> environment{"JACK_DEFAULT_SERVER=" + server.Name(), "JACK_NO_START_SERVER=1", "LV2_PATH=" TREMOLO_LV2_PATH,
                    "ASAN_OPTIONS=detect_leaks=0"};
     const std::string preload = TREMOLO_LV2_TOOL_PRELOAD;
     if (!preload.empty()) environment.push_back("LD_PRELOAD=" + preload);
@@ -118,9 +117,8 @@ std::string JalvOnJackTransport::Session::Logs() const {
 
 // The phase at a bar line is where a start from the master's position
 // puts it: jack_transport counts in ticks of 1/1920 beat, rounded down, so
-// a start between two ticks begins a little behind the song, by the same
-// share of a beat at every tempo; the kernel's whole positions add half a
-// frame at most.
+// a start between two ticks begins behind the song by less than a tick, at
+// any tempo; the kernel's whole positions add half a frame at most.
 TEST_F(JalvOnJackTransport, BarsBeginAtOnePhaseAtEveryTempo) {
     for (const double bpm : {90.0, 120.0, 173.0}) {
         SCOPED_TRACE(testing::Message() << bpm << " BPM");
