@@ -120,12 +120,26 @@ std::optional<TimedTransportChange> TransportEvents::Next() {
 
 TimelineReport TimelineFollower::Follow(const TransportChange& change, uint32_t oscillatorPosition) {
     TimelineReport report;
-    report.audible = speed_ != 0.0;
+    const bool wasRolling = speed_ != 0.0;
+    report.audible = wasRolling || movedWhileRolling_;
     if (change.speed) speed_ = *change.speed;
     const bool rolling = speed_ != 0.0;
     // Wrapping like the kernel's position.
-    if (change.frame && rolling && static_cast<uint32_t>(*change.frame) != oscillatorPosition)
-        report.jumpTo = static_cast<uint32_t>(*change.frame);
+    const std::optional<uint32_t> frame = change.frame ? std::optional(static_cast<uint32_t>(*change.frame)) : std::nullopt;
+    if (frame && rolling && *frame != oscillatorPosition) report.jumpTo = frame;
+    // JACK moves a rolling transport (a loop, a locate) by standing it at the
+    // new place for a cycle or more while audio passes: the start from there
+    // is heard. A stop where it was, or a move while it stands, as before an
+    // export, is not.
+    if (rolling) {
+        movedWhileRolling_ = false;
+    } else if (wasRolling) {
+        movedWhileRolling_ = reported_ && frame && *frame != oscillatorPosition;
+    } else if (frame && frame != standingAt_) {
+        movedWhileRolling_ = false;
+    }
+    if (!rolling && frame) standingAt_ = frame;
+    reported_ = true;
     Tempo tempo = tempo_.value_or(Tempo{});
     if (change.beatsPerBar) tempo.beatsPerBar = *change.beatsPerBar;
     if (change.beatUnit) tempo.beatUnit = *change.beatUnit;

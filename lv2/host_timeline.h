@@ -52,13 +52,18 @@ private:
 // Decides when the oscillator must jump to the timeline's frame: while the
 // transport rolls, whenever the frame the host gives is not the one the
 // oscillator has reached. While it stands, the oscillator runs on by itself,
-// as it does without such a host, at the last tempo.
+// as it does without such a host, at the last tempo. A jump is heard (it
+// cross-fades) when the transport rolled up to it, or stood only where it
+// was moved to while rolling.
 class TimelineFollower {
 public:
     TimelineReport Follow(const TransportChange& change, uint32_t oscillatorPosition);
 
 private:
     double speed_ = 1.0;  // a host that gives a frame without a speed is taken to roll
+    bool reported_ = false;           // before a first report, the transport is not known to roll
+    bool movedWhileRolling_ = false;  // it stands where it was moved to while rolling
+    std::optional<uint32_t> standingAt_;
     // The last usable tempo and metre, for reports that give part of them.
     std::optional<Tempo> tempo_;
 };

@@ -22,7 +22,7 @@
 // What one report of the host's transport says.
 struct TimelineReport {
     std::optional<uint32_t> jumpTo;  // the frame the oscillator must go to
-    bool audible = false;            // the transport rolled up to here: a jump cross-fades
+    bool audible = false;  // the transport rolled up to here, or stood only where a move while rolling put it: a jump cross-fades
     std::optional<Tempo> tempo;
     std::optional<double> beats;  // the song's position at this frame, while it rolls
 };

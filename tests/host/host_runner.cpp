@@ -60,7 +60,7 @@ std::vector<char*> NullTerminated(std::vector<std::string>& words) {
 }
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, int outFd, int errFd,
-            const std::string& folder = "", const std::vector<std::string>& environment = {}) {
+            const std::string& folder = "", const std::vector<std::string>& environment = {}, int inFd = -1) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = NullTerminated(words);
@@ -69,7 +69,10 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (inFd < 0)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -113,6 +116,11 @@ HostRun RunCaptured(const std::string& program, const std::vector<std::string>& 
 HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment) {
     return RunCaptured(program, arguments, "", environment);
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, int inFd, int outFd) {
+    return Spawn(program, arguments, outFd, outFd, "", environment, inFd);
 }
 
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder) {

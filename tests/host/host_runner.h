@@ -1,6 +1,8 @@
 // Runs the built tremolo-host as a child process, as a user would.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct HostRun {
 // environment and `environment`'s "NAME=value" entries in place.
 HostRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment = {});
+
+// The same in the background, reading `inFd` and writing both streams to
+// `outFd`; the caller waits for the returned process.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, int inFd, int outFd);
 
 // The built tremolo-host, in `folder` when one is given, else in the test's
 // own working folder.

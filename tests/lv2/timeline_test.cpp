@@ -2,6 +2,9 @@
 // timeline: a range renders the same samples however the song got there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "tests/lv2/module_host.h"
@@ -87,6 +90,54 @@ TEST(Lv2Timeline, JumpsAtTheEventWhileRolling) {
         } else {
             EXPECT_TRUE(SameSamples(output, before));
         }
+    }
+}
+
+struct StartCase {
+    const char* name;
+    bool rollsFirst;                // else the first report is the stop
+    int64_t standsAt;               // where the transport stops
+    std::optional<int64_t> thenAt;  // a move while it stands
+    bool fades;
+};
+
+// JACK moves a rolling transport (a loop, a locate) by standing it at the
+// new place for a cycle while audio passes, as jalv reports it: speed 0
+// there, then 1. The start from there is heard and cross-fades; a stop where
+// it was, or where a return on stop puts it, then a move while it stands, as
+// an export makes, starts exact; so does a start after a first report that
+// stands, as a host gives it whose transport has not rolled yet.
+TEST(Lv2Timeline, AStartIsHeardAfterAMoveWhileRolling) {
+    const Lv2Module module;
+    constexpr std::size_t kFrames = 4096, kStart = 3072, kFade = kRate / 200;
+    constexpr int64_t kTo = 50000;
+    constexpr StoredPreset kGainOnly{0, 100, 100, 900, 900, 0, 0, 1, 0};
+    const Sound ones{2, kRate, std::vector<float>(2 * kFrames, 1.0f)};
+    const double slope = 2 * 3.141592653589793 * 9.0 / kRate / 2;
+    const StartCase cases[] = {{"a loop through JACK", true, kTo, std::nullopt, true},
+                               {"a stop, then a locate", true, 1000 + 2048, 7777, false},
+                               {"a stop that returns, then a locate", true, 1000, 7777, false},
+                               {"a first report standing elsewhere", false, kTo, std::nullopt, false}};
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lv2Instance instance(module, kPluginVariants[1], kRate, true);
+        SetControls(instance, kGainOnly, kPluginVariants[1]);
+        const std::vector<float> output =
+            instance.Process(ones, std::vector<uint32_t>{512}, kSeparateBuffers,
+                             [&](Lv2Instance& host, std::size_t frame) {
+                                 if (frame == 0 && c.rollsFirst) host.QueuePosition(1000, 1.0f);
+                                 if (frame == 2048) host.QueuePosition(c.standsAt, 0.0f);
+                                 if (frame == 2560 && c.thenAt) host.QueuePosition(*c.thenAt, 0.0f);
+                                 if (frame == kStart) host.QueuePosition(kTo, 1.0f);
+                             });
+        const std::vector<float> kernel = RunningTremolo(ones, kGainOnly, static_cast<uint32_t>(kTo - kStart));
+        const std::size_t exactFrom = c.fades ? kStart + kFade : kStart;
+        EXPECT_TRUE(SameSamples(Slice(output, exactFrom, kFrames - exactFrom), Slice(kernel, exactFrom, kFrames - exactFrom)));
+        if (!c.fades) continue;
+        double largest = 0;
+        for (std::size_t i = 2 * (kStart - 1); i + 2 < 2 * (kStart + kFade); ++i)
+            largest = std::max(largest, std::fabs(static_cast<double>(output[i + 2]) - output[i]));
+        EXPECT_LT(largest, slope + 1.0 / kFade);
     }
 }
 
