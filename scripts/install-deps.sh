@@ -21,7 +21,7 @@ fi
 if [[ $scope == all ]]; then
   packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-apps x11-utils imagemagick)
   packages+=(clang libclang-rt-14-dev)  # fuzzing
-  packages+=(jackd2 jalv libjack-jackd2-dev)  # the LV2 bundle in jalv on a JACK transport: the server, the host, the test's clients
+  packages+=(jalv)  # the LV2 bundle in jalv on a JACK transport
   packages+=(ardour)  # the LV2 bundle exported from a session at a tempo by Ardour's headless Lua tool
 fi
 
