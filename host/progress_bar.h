@@ -1,11 +1,18 @@
 // A progress bar on stderr for runs long enough to wait on, with the speed
 // (times real time) and the time left. It stays silent
 // when stderr is not a terminal, so logs and pipes get no control characters.
+// The files of a batch advance one bar from their threads at once; a signal
+// that ends the run ends the bar's line first.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+
+#include "host/interrupt_cleanup.h"
 
 class ProgressBar {
 public:
@@ -16,16 +23,19 @@ public:
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
+    // From any thread.
     void Advance(uint64_t frames);
 
 private:
-    void Draw(int percent) const;
-    std::string SpeedText() const;
+    void Draw(int percent, uint64_t done) const;
+    std::string SpeedText(uint64_t done) const;
 
     bool shown_;
     uint64_t total_;
     int sampleRate_;
     std::chrono::steady_clock::time_point started_;
-    uint64_t done_ = 0;
-    int drawnPercent_ = -1;
+    std::optional<CleanupOnSignals> cleanup_;  // while shown
+    std::atomic<uint64_t> done_{0};
+    std::atomic<int> drawnPercent_{-1};
+    std::mutex drawing_;
 };
