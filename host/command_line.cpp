@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "host/audio_file.h"
+#include "host/batch_runner.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
 #include "lv2/tempo_sync.h"
@@ -122,6 +123,17 @@ void SetNotes(CommandLine& line, std::string_view text) {
     const std::size_t comma = text.find(',');
     const uint32_t left = NoteValueOf(text.substr(0, comma));
     line.options.notes = {left, comma == std::string_view::npos ? left : NoteValueOf(text.substr(comma + 1))};
+}
+
+void SetOutputDir(CommandLine& line, std::string_view folder) { line.options.outputDir = folder; }
+
+void SetJobs(CommandLine& line, std::string_view text) {
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc{} || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
+        Refuse("--jobs takes a number of files at once from 1 to " + std::to_string(kMaxJobs) + ", not '" +
+               std::string(text) + "'");
+    line.options.jobs = jobs;
 }
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
@@ -276,6 +288,18 @@ const std::vector<OptionRow>& OptionTable() {
              {Command::Process},
              "copy IN to OUT as process reads and writes, without the plug-in (to time the I/O)",
              SetDryRun},
+            {"--output-dir",
+             "",
+             "DIR",
+             {Command::Process},
+             "process every IN given into DIR, each named as its IN (with --format's extension)",
+             SetOutputDir},
+            {"--jobs",
+             "",
+             "N",
+             {Command::Process},
+             "with --output-dir: files processed at once (default: one per processor)",
+             SetJobs},
             {"--bpm",
              "",
              "BPM",
@@ -384,14 +408,28 @@ std::string OperandNames(const CommandRow& command) {
     return names;
 }
 
+void RefuseEmptyName(std::string_view operand, std::string_view role) {
+    // No file has an empty name; refused here, it is not met later as
+    // a file that cannot be opened under no name at all.
+    if (operand.empty()) Refuse(std::string(role) + " is an empty name");
+}
+
+// process --output-dir: every word an input, each read from its file.
+void TakeInputs(const std::vector<std::string_view>& operands, Options& options) {
+    if (operands.empty()) Refuse("process --output-dir takes IN...");
+    for (const std::string_view input : operands) {
+        RefuseEmptyName(input, "IN");
+        if (input == kStandardStream) Refuse("process --output-dir reads files; - is one stream, give it without");
+        options.inputs.emplace_back(input);
+    }
+}
+
 void TakeOperands(const CommandRow& command, const std::vector<std::string_view>& operands, Options& options) {
     if (operands.size() != command.operands.size())
         Refuse(std::string(command.name) + " takes" +
                (command.operands.empty() ? " no operands" : OperandNames(command)));
     for (std::size_t k = 0; k < command.operands.size(); ++k) {
-        // No file has an empty name; refused here, it is not met later as
-        // a file that cannot be opened under no name at all.
-        if (operands[k].empty()) Refuse(std::string(command.operands[k].first) + " is an empty name");
+        RefuseEmptyName(operands[k], command.operands[k].first);
         options.*command.operands[k].second = operands[k];
     }
 }
@@ -441,6 +479,15 @@ std::string ParameterHelp() {
     return text;
 }
 
+// Each input's name in the folder, with --format's extension if given.
+void NameBatchOutputs(Options& options) {
+    const std::string_view extensions = options.outputType ? options.outputType->extensions : std::string_view{};
+    const std::string_view extension = extensions.substr(0, extensions.find(' '));
+    for (const std::string& input : options.inputs)
+        options.outputs.push_back(BatchOutputPath(input, options.outputDir, extension));
+    RefuseSharedOutputNames(options.inputs, options.outputs);
+}
+
 }  // namespace
 
 Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
@@ -467,12 +514,16 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     std::size_t nameWords = 0;
     const CommandRow& command = FindCommand(words, nameWords);
     line.options.command = command.command;
-    TakeOperands(command, {words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end()}, line.options);
     for (const GivenOption& option : given) {
         if (!AppliesTo(*option.row, command.command))
             Refuse(option.row->name + " does not apply to " + std::string(command.name));
         option.row->apply(line, option.value);
     }
+    const std::vector<std::string_view> operands(words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end());
+    if (line.options.outputDir.empty())
+        TakeOperands(command, operands, line.options);
+    else
+        TakeInputs(operands, line.options);
     for (std::size_t r = 0; r < kStoreRoles; ++r)
         line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
     if (command.needsPresetStore && !line.options.preset)
@@ -482,7 +533,11 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     if (line.options.dryRun && !line.options.plotPath.empty())
         Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
     if (line.options.notes && !line.options.beatsPerMinute) Refuse("--note needs --bpm, the tempo it is a value of");
-    if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
+    if (line.options.jobs != 0 && line.options.outputDir.empty()) Refuse("--jobs needs --output-dir, the batch's folder");
+    if (!line.options.outputDir.empty() && !line.options.plotPath.empty())
+        Refuse("--plot draws one file; give it without --output-dir");
+    if (!line.options.outputDir.empty()) NameBatchOutputs(line.options);
+    else if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
         line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
 }

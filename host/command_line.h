@@ -2,13 +2,12 @@
 // write the usage text, so a new option is one row in one place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <array>
 
 #include "host/audio_file.h"
 #include "host/preset_parameters.h"
@@ -24,6 +23,10 @@ struct Options {
     Command command = Command::Help;
     std::string input;
     std::string output;
+    // process --output-dir: every input, and its output in that folder.
+    std::vector<std::string> inputs, outputs;
+    std::string outputDir;
+    unsigned jobs = 0;  // --jobs; 0: one per processor
     std::string pluginPath;  // empty: the library beside the program
     uint32_t blockFrames = kDefaultBlockFrames;
     // --format, else OUT's extension; null: the input's type.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,12 +14,14 @@
 #include <variant>
 
 #include "host/audio_file.h"
+#include "host/batch_runner.h"
 #include "host/effect_record.h"
 #include "host/effect_stream.h"
 #include "host/envelope_plot.h"
 #include "host/file_identity.h"
 #include "host/host_error.h"
 #include "host/host_messages.h"
+#include "host/interrupt_cleanup.h"
 #include "host/picture_file.h"
 #include "host/plugin_library.h"
 #include "host/preset_store.h"
@@ -61,8 +65,11 @@ EffectRecord PresetRecord(const PluginEntryPoints& plugin, const std::optional<P
     return WithSettings(plugin, RecordFromPreset(plugin, store), settings);
 }
 
+// One whole line of the host's own on standard error.
+void ReportLine(const std::string& message) { std::fprintf(HostMessages(), "tremolo-host: %s\n", message.c_str()); }
+
 void Warn(const Options& options, const std::string& message) {
-    if (!options.quiet) std::fprintf(HostMessages(), "tremolo-host: warning: %s\n", message.c_str());
+    if (!options.quiet) ReportLine("warning: " + message);
 }
 
 // Reading on past the end would give a shorter sound that nobody asked for.
@@ -149,38 +156,68 @@ void WritePicture(std::optional<PictureFile>& picture, const std::string& png) {
     if (picture) picture->Write(png);
 }
 
+// What the files of a batch share: the plug-in, loaded once, whose exports
+// that make and read records are called one file at a time (each file may
+// read the preset file through it), and the one progress line.
+struct BatchShare {
+    const PluginEntryPoints* plugin;  // null for a dry run
+    std::mutex records;
+    ProgressBar& progress;
+};
+
+// The record of the run, the preset's with --set and --bpm applied, and
+// its stored values when a picture needs them.
+struct RunRecord {
+    EffectRecord record;
+    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
+};
+
+RunRecord MakeRunRecord(const Options& options, const PluginEntryPoints& plugin) {
+    RunRecord run{PresetRecord(plugin, options.preset, options.settings), std::nullopt};
+    if (options.beatsPerMinute)
+        SyncRatesToTempo(*run.record, *options.beatsPerMinute,
+                         options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
+    if (!options.plotPath.empty()) run.stored = StoredValues(plugin, *run.record);
+    return run;
+}
+
 // The whole input through the effect, or without it for a dry run; the
-// picture, drawn when one is asked for.
-std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
+// picture, drawn when one is asked for. A file of a batch advances the
+// batch's progress line.
+std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output, BatchShare* batch) {
     PullLoop loop(input, output, options.blockFrames, !options.dryRun);
-    ProgressBar progress(input.info().frames, input.info().samplerate, !options.quiet);
+    const int rate = input.info().samplerate;
+    std::optional<ProgressBar> progress;
+    if (batch != nullptr)
+        progress.emplace(batch->progress, input.info().frames, rate);
+    else
+        progress.emplace(input.info().frames, rate, !options.quiet);
     if (options.dryRun) {
-        loop.Run(nullptr, progress);
+        loop.Run(nullptr, *progress);
         CheckComplete(options, input, loop.FramesRead());
         return {};
     }
-    const auto window =
-        std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
+    const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(rate * kPlotWindowSeconds));
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
         meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
                        EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
         loop.Measure(meters->input, meters->output);
     }
-    const PluginLibrary plugin(PluginPath(options));
-    EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
-    if (options.beatsPerMinute)
-        SyncRatesToTempo(*record, *options.beatsPerMinute,
-                         options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
-    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
-    if (!options.plotPath.empty()) stored = StoredValues(plugin.entry(), *record);
+    std::optional<PluginLibrary> ownPlugin;
+    if (batch == nullptr) ownPlugin.emplace(PluginPath(options));
+    const PluginEntryPoints& plugin = batch != nullptr ? *batch->plugin : ownPlugin->entry();
+    std::unique_lock<std::mutex> oneAtATime;
+    if (batch != nullptr) oneAtATime = std::unique_lock(batch->records);
+    RunRecord run = MakeRunRecord(options, plugin);
     {
-        EffectStream effect(plugin.entry(), std::move(record), static_cast<uint16_t>(input.channels()),
-                            static_cast<uint32_t>(input.info().samplerate), &PullLoop::CallBack, &loop);
-        loop.Run(&effect, progress);
+        EffectStream effect(plugin, std::move(run.record), static_cast<uint16_t>(input.channels()),
+                            static_cast<uint32_t>(rate), &PullLoop::CallBack, &loop);
+        if (oneAtATime) oneAtATime.unlock();
+        loop.Run(&effect, *progress);
     }
     CheckComplete(options, input, loop.FramesRead());
-    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *stored) : std::string();
+    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *run.stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
@@ -193,17 +230,13 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
     SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
-    const std::string png = RunThrough(options, input, output);
+    const std::string png = RunThrough(options, input, output, nullptr);
     output.Close();
     WritePicture(picture, png);
 }
 
-void ProcessFile(const Options& options) {
-    // The MP3 decoder prints its notes from the open on; other decoders
-    // print nothing, and the rest of the run keeps standard error as it is.
-    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
-    SoundFile input = SoundFile::OpenForReading(options.input);
-    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
+// One input into one output; the checks before any work come first.
+void ProcessOne(const Options& options, SoundFile& input, BatchShare* batch) {
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
     if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
@@ -214,11 +247,88 @@ void ProcessFile(const Options& options) {
     {
         StagedOutput staged(options.output);
         SoundFile output = SoundFile::OpenForWriting(staged.fd(), outputFormat, options.output);
-        png = RunThrough(options, input, output);
+        png = RunThrough(options, input, output, batch);
         output.Close();
         staged.Commit();
     }
     WritePicture(picture, png);
+}
+
+void ProcessFile(const Options& options) {
+    // The MP3 decoder prints its notes from the open on; other decoders
+    // print nothing, and the rest of the run keeps standard error as it is.
+    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
+    SoundFile input = SoundFile::OpenForReading(options.input);
+    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
+    ProcessOne(options, input, nullptr);
+}
+
+// The batch's progress counts the frames of every input that opens, at
+// the first one's rate.
+struct BatchInputs {
+    int64_t frames = 0;
+    int sampleRate = 0;
+};
+
+BatchInputs MeasureInputs(const std::vector<std::string>& paths) {
+    BatchInputs measured;
+    for (const std::string& path : paths) {
+        try {
+            const SoundFile input = SoundFile::OpenForReading(path);
+            if (measured.sampleRate == 0) measured.sampleRate = input.info().samplerate;
+            measured.frames += input.info().frames * measured.sampleRate / std::max(input.info().samplerate, 1);
+        } catch (const HostError&) {
+            // reported when its turn comes
+        }
+    }
+    return measured;
+}
+
+// Empty when the file was processed, else why not.
+std::string ProcessInBatch(const Options& batch, std::size_t i, BatchShare& share) {
+    Options one = batch;
+    one.input = batch.inputs[i];
+    one.output = batch.outputs[i];
+    try {
+        SoundFile input = SoundFile::OpenForReading(one.input);
+        ProcessOne(one, input, &share);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+// Each file on its own; one that fails leaves the others to finish, and
+// the run fails at the end naming how many did.
+void ProcessBatch(const Options& options) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.outputDir, error))
+        throw HostError(options.outputDir + " is no folder; --output-dir names the folder the outputs go to");
+    // Made before the threads, which keep the signals it holds.
+    const SignalsToWatcher signals;
+    const LibraryMessagesSilenced silenced;  // the MP3 decoder's notes, from many threads at once
+    std::optional<PluginLibrary> plugin;
+    if (!options.dryRun) plugin.emplace(PluginPath(options));
+    const BatchInputs measured = MeasureInputs(options.inputs);
+    std::vector<std::string> failures(options.inputs.size());
+    {
+        ProgressBar progress(measured.frames, measured.sampleRate, !options.quiet);
+        BatchShare share{plugin ? &plugin->entry() : nullptr, {}, progress};
+        const unsigned jobs = options.jobs != 0 ? options.jobs : ProcessorCount();
+        RunOnThreads(options.inputs.size(), jobs, [&](std::size_t i) {
+            failures[i] = ProcessInBatch(options, i, share);
+            if (!failures[i].empty()) ReportLine(options.inputs[i] + ": " + failures[i]);
+        });
+    }
+    const auto failed = static_cast<std::size_t>(std::count_if(failures.begin(), failures.end(),
+                                                               [](const std::string& f) { return !f.empty(); }));
+    const std::string files = std::to_string(options.inputs.size()) + " file" + (options.inputs.size() == 1 ? "" : "s");
+    if (failed != 0)
+        throw HostError(std::to_string(failed) + " of " + files + " failed; the other " +
+                        std::to_string(options.inputs.size() - failed) + " are in " + options.outputDir);
+    if (!options.quiet) ReportLine(files + " processed into " + options.outputDir);
 }
 
 // --set edits what is stored under the name; a new preset, or one saved
@@ -295,7 +405,10 @@ void RunCommand(const Options& options) {
             PrintInfo(options);
             break;
         case Command::Process:
-            ProcessFile(options);
+            if (options.outputDir.empty())
+                ProcessFile(options);
+            else
+                ProcessBatch(options);
             break;
         case Command::PresetSave:
             WritePreset(options);

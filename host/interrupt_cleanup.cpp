@@ -7,6 +7,7 @@
 #include <atomic>
 #include <ctime>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -71,8 +72,8 @@ CleanupOnSignals::~CleanupOnSignals() {
     for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) sigaction(kCleanupSignals[i], &previous[i], nullptr);
 }
 
-std::mutex& StagedRegistryLock() {
-    static std::mutex lock;
+std::shared_mutex& StagedRegistryLock() {
+    static std::shared_mutex lock;
     return lock;
 }
 

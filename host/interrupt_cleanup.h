@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstddef>
 #include <memory>
-#include <mutex>
+#include <shared_mutex>
 
 inline constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // As many outputs as a batch writes at once.
@@ -25,10 +25,11 @@ public:
     CleanupOnSignals& operator=(const CleanupOnSignals&) = delete;
 };
 
-// Held while a staged file is made and registered, or committed and
-// unregistered, so that a cleanup run by the batch's watcher never misses
-// a file made but not yet registered.
-std::mutex& StagedRegistryLock();
+// Held shared while a staged file is made and registered, or committed and
+// unregistered, and by the batch's watcher alone for its cleanup: that
+// never misses a file made but not yet registered, nor cuts a commit short,
+// while the outputs of a batch are made and committed side by side.
+std::shared_mutex& StagedRegistryLock();
 
 // A staged file's name, removed by the cleanup until it is unregistered;
 // the name must live until then. Returns the slot to unregister, or

@@ -29,6 +29,12 @@ ProgressBar::ProgressBar(int64_t totalFrames, int sampleRate, bool wanted)
     if (shown_) cleanup_.emplace();
 }
 
+ProgressBar::ProgressBar(ProgressBar& batch, int64_t totalFrames, int sampleRate)
+    : shown_(false),
+      total_(static_cast<uint64_t>(std::max<int64_t>(totalFrames, 1))),
+      sampleRate_(std::max(sampleRate, 1)),
+      batch_(&batch) {}
+
 ProgressBar::~ProgressBar() {
     if (drawnPercent_.load() < 0) return;
     SetOpenProgressLine(-1);
@@ -36,6 +42,13 @@ ProgressBar::~ProgressBar() {
 }
 
 void ProgressBar::Advance(uint64_t frames) {
+    if (batch_ != nullptr) {
+        const uint64_t done = done_.fetch_add(frames) + frames;
+        const auto inBatch = static_cast<uint64_t>(double(done) * batch_->sampleRate_ / sampleRate_);
+        batch_->Advance(inBatch - std::min(inBatch, forwarded_));
+        forwarded_ = std::max(forwarded_, inBatch);
+        return;
+    }
     if (!shown_) return;
     const uint64_t done = done_.fetch_add(frames) + frames;
     // Redrawn only when the figure grows: a small --block would otherwise

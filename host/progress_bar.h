@@ -18,6 +18,9 @@ class ProgressBar {
 public:
     // `wanted` false (--quiet) keeps it silent on a terminal too.
     ProgressBar(int64_t totalFrames, int sampleRate, bool wanted = true);
+    // One file of a batch: never drawn itself, it advances the batch's bar
+    // by its frames at the batch's rate.
+    ProgressBar(ProgressBar& batch, int64_t totalFrames, int sampleRate);
     // Ends the bar's line so whatever follows starts on a fresh one.
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
@@ -35,6 +38,8 @@ private:
     int sampleRate_;
     std::chrono::steady_clock::time_point started_;
     std::optional<CleanupOnSignals> cleanup_;  // while shown
+    ProgressBar* batch_ = nullptr;
+    uint64_t forwarded_ = 0;  // to the batch, in its frames
     std::atomic<uint64_t> done_{0};
     std::atomic<int> drawnPercent_{-1};
     std::mutex drawing_;

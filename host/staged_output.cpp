@@ -1,7 +1,7 @@
 #include "host/staged_output.h"
 
 #include <filesystem>
-#include <mutex>
+#include <shared_mutex>
 
 #include "host/file_identity.h"
 #include "host/host_error.h"
@@ -20,7 +20,7 @@ StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath, File
     std::error_code error;
     if (fs::is_directory(finalPath, error)) throw HostError(finalPath + " is a folder; name an output file");
     const CleanupSignalsHeld held;
-    const std::lock_guard registry(StagedRegistryLock());
+    const std::shared_lock registry(StagedRegistryLock());
     if (!file_.Begin()) throw HostError(file_.error());
     if (!file_.stagedName().empty()) registered_ = RegisterStaged(file_.stagedName().c_str());
 }
@@ -33,7 +33,7 @@ void StagedOutput::Commit() {
     bool committed;
     {
         const CleanupSignalsHeld held;
-        const std::lock_guard registry(StagedRegistryLock());
+        const std::shared_lock registry(StagedRegistryLock());
         committed = file_.Commit();
         UnregisterStaged(registered_);
         registered_ = kMaxStagedAtOnce;
