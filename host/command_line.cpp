@@ -588,6 +588,8 @@ std::string UsageText() {
         "channel takes the left's note value, as the plug-in's link does.\n"
         "\nparameters:\n" +
         ParameterHelp() +
-        "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
+        "\nexit status: 0 done (also when the reader of standard output left early: the\n"
+        "rest of the audio is dropped, the picture still drawn), 1 the run failed (with\n"
+        "--output-dir: some files failed, the others done), 2 the command line is wrong\n";
     return text;
 }

@@ -1,5 +1,7 @@
 #include "host/commands.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,9 +185,16 @@ RunRecord MakeRunRecord(const Options& options, const PluginEntryPoints& plugin)
 
 // The whole input through the effect, or without it for a dry run; the
 // picture, drawn when one is asked for. A file of a batch advances the
-// batch's progress line.
-std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output, BatchShare* batch) {
+// batch's progress line. With readerLeft, the output is standard output,
+// whose reader may close it early: readerLeft then says after how many
+// frames, and the run goes on to the input's end for the picture.
+std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output, BatchShare* batch,
+                       std::optional<uint64_t>* readerLeft = nullptr) {
     PullLoop loop(input, output, options.blockFrames, !options.dryRun);
+    if (readerLeft != nullptr) loop.DropOutputWhenReaderLeaves(STDOUT_FILENO);
+    const auto noteReaderLeft = [&] {
+        if (readerLeft != nullptr) *readerLeft = loop.FramesBeforeReaderLeft();
+    };
     const int rate = input.info().samplerate;
     std::optional<ProgressBar> progress;
     if (batch != nullptr)
@@ -194,6 +203,7 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         progress.emplace(input.info().frames, rate, !options.quiet);
     if (options.dryRun) {
         loop.Run(nullptr, *progress);
+        noteReaderLeft();
         CheckComplete(options, input, loop.FramesRead());
         return {};
     }
@@ -216,11 +226,30 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
         if (oneAtATime) oneAtATime.unlock();
         loop.Run(&effect, *progress);
     }
+    noteReaderLeft();
     CheckComplete(options, input, loop.FramesRead());
     return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *run.stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
+
+// A reader that closes the pipe early (a player stopped, head) would
+// otherwise end the run by SIGPIPE before the picture is written.
+class BrokenPipeIgnored {
+public:
+    BrokenPipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~BrokenPipeIgnored() { sigaction(SIGPIPE, &previous_, nullptr); }
+    BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+    BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
 
 void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format,
                            std::optional<PictureFile>& picture) {
@@ -229,9 +258,32 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
         throw HostError("cannot write " + std::string(type != nullptr ? type->name : "this file type") +
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
-    SoundFile output = SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output");
-    const std::string png = RunThrough(options, input, output, nullptr);
-    output.Close();
+    const BrokenPipeIgnored pipeWatched;
+    std::optional<SoundFile> output;
+    std::optional<uint64_t> readerLeft;
+    int discard = -1;  // the reader left before the header: the audio goes nowhere
+    try {
+        output.emplace(SoundFile::OpenForWriting(STDOUT_FILENO, format, "standard output"));
+    } catch (const HostError&) {
+        if (!PipeReaderLeft(STDOUT_FILENO) || (discard = open("/dev/null", O_WRONLY | O_CLOEXEC)) < 0) throw;
+        output.emplace(SoundFile::OpenForWriting(discard, format, "standard output"));
+        readerLeft = 0;
+    }
+    std::optional<uint64_t> readerLeftLater;
+    const std::string png = RunThrough(options, input, *output, nullptr, &readerLeftLater);
+    if (!readerLeft) readerLeft = readerLeftLater;
+    if (!readerLeft) {
+        output->Close();
+    } else {
+        try {
+            output->Close();  // what is still buffered has nowhere to go
+        } catch (const HostError&) {
+        }
+        Warn(options, "standard output was closed by its reader after " + std::to_string(*readerLeft) + " of " +
+                          std::to_string(input.info().frames) + " frames; the rest of the audio is dropped" +
+                          (picture ? ", the picture drawn from all of it" : ""));
+    }
+    if (discard >= 0) close(discard);
     WritePicture(picture, png);
 }
 

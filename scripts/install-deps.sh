@@ -6,6 +6,7 @@ scope=${1:-all}
 
 packages=(cmake g++ make pkg-config googletest libgtest-dev libbenchmark-dev libsndfile1-dev libpugixml-dev)
 packages+=(libcairo2-dev)  # the host's --plot
+packages+=(sox)  # the documented examples of the host, run by the tests
 packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
 packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
 packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
