@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <functional>
 
 #include "host/audio_file.h"
 #include "host/batch_runner.h"
+#include "host/envelope_plot.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
 #include "lv2/tempo_sync.h"
@@ -94,7 +97,33 @@ void SetFormat(CommandLine& line, std::string_view name) {
 void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptShort = true; }
 void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
 void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
-void SetPlot(CommandLine& line, std::string_view path) { line.options.plotPath = path; }
+void SetPlot(CommandLine& line, std::string_view path) {
+    if (PictureTypeOfName(path) == nullptr)
+        Refuse("--plot writes " + std::string(kPictureExtensions) + " (by the name's extension), not '" +
+               std::string(path) + "'");
+    line.options.plotPath = path;
+}
+
+std::optional<double> Seconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+// START:END in seconds; an empty START is the beginning, an empty END the end.
+void SetPlotRange(CommandLine& line, std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view start = text.substr(0, colon);
+    const std::string_view end = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+    const std::optional<double> from = start.empty() ? 0.0 : Seconds(start);
+    const std::optional<double> to = end.empty() ? std::numeric_limits<double>::infinity() : Seconds(end);
+    if (colon == std::string_view::npos || !from || !to || *to <= *from)
+        Refuse("--plot-range takes START:END in seconds, START before END (e.g. 60:90), not '" + std::string(text) +
+               "'");
+    line.options.plotRange = {*from, *to};
+}
 
 constexpr double kMaxBeatsPerMinute = 999.0;
 
@@ -280,8 +309,15 @@ const std::vector<OptionRow>& OptionTable() {
              "",
              "FILE.png",
              {Command::Process},
-             "draw each channel's input and output envelope and the oscillator's gain",
+             "draw each channel's input and output envelopes and the oscillator's gain (PNG, SVG or PDF, by "
+             "the name's extension)",
              SetPlot},
+            {"--plot-range",
+             "",
+             "START:END",
+             {Command::Process},
+             "with --plot: draw only these seconds (either may be left out)",
+             SetPlotRange},
             {"--dry-run",
              "",
              "",
@@ -532,6 +568,8 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         Refuse("--from-defaults and " + StoreOptionList(StoreRoles().back()) + " name two sources; give one");
     if (line.options.dryRun && !line.options.plotPath.empty())
         Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
+    if (line.options.plotRange && line.options.plotPath.empty())
+        Refuse("--plot-range needs --plot, the picture it is a range of");
     if (line.options.notes && !line.options.beatsPerMinute) Refuse("--note needs --bpm, the tempo it is a value of");
     if (line.options.jobs != 0 && line.options.outputDir.empty()) Refuse("--jobs needs --output-dir, the batch's folder");
     if (!line.options.outputDir.empty() && !line.options.plotPath.empty())

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/audio_file.h"
@@ -43,6 +44,9 @@ struct Options {
     bool acceptShort = false;                // process: an input shorter than announced, with a warning
     bool quiet = false;                      // no progress line and no warnings
     std::string plotPath;                    // process: the picture of the envelopes; empty: none
+    // --plot-range: the seconds the picture spans; the end may be infinity
+    // (to the input's end).
+    std::optional<std::pair<double, double>> plotRange;
     // process --bpm: the rates tied to this tempo in 4/4 from the first bar,
     // one cycle per note value (indices into kNoteValues, left and right).
     std::optional<double> beatsPerMinute;

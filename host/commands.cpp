@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -105,12 +107,41 @@ int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, 
     throw HostError("the parameter table has no " + std::string(key));
 }
 
-std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    std::string title = options.input == "-" ? "standard input" : ShownUtf8(options.input);
+// The input's file name, without its folders, which a long path would
+// crowd out of the title.
+std::string PlotSource(const Options& options) {
+    if (options.input == "-") return "standard input";
+    return ShownUtf8(std::filesystem::path(options.input).filename().string());
+}
+
+std::vector<std::string> PlotParameters(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+    std::vector<std::string> parameters;
     for (std::size_t i = 0; i < stored.size(); ++i)
-        title += (i == 0 ? ": " : ", ") + std::string(Parameters()[i].key) + " " +
-                 ReadableValueText(Parameters()[i], stored[i]);
-    return title;
+        parameters.push_back(std::string(Parameters()[i].key) + " " + ReadableValueText(Parameters()[i], stored[i]));
+    return parameters;
+}
+
+// The frames --plot-range spans, within the input's.
+struct PlotFrames {
+    uint64_t first, end;
+};
+
+PlotFrames PlotFramesOf(const Options& options, int sampleRate) {
+    if (!options.plotRange) return {0, std::numeric_limits<uint64_t>::max()};
+    const auto frameAt = [sampleRate](double seconds) {
+        return std::isinf(seconds) ? std::numeric_limits<uint64_t>::max()
+                                   : static_cast<uint64_t>(std::llround(seconds * sampleRate));
+    };
+    return {frameAt(options.plotRange->first), frameAt(options.plotRange->second)};
+}
+
+// A range that starts past the input's end would draw nothing.
+void RefusePlotRangePastTheEnd(const Options& options, const SoundFile& input) {
+    if (!options.plotRange) return;
+    const double seconds = double(input.info().frames) / input.info().samplerate;
+    if (options.plotRange->first >= seconds)
+        throw HostError("--plot-range starts at " + std::to_string(options.plotRange->first) + " s, past the end of " +
+                        input.name() + " (" + std::to_string(seconds) + " s)");
 }
 
 std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
@@ -126,10 +157,19 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
 
 std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
                      const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames,
-                        meters.input.Points(), meters.output.Points(), meters.input.windowFrames(),
+    const int rate = input.info().samplerate;
+    const PlotFrames range = PlotFramesOf(options, rate);
+    const uint64_t first = std::min(range.first, frames), end = std::min(range.end, frames);
+    const PlotData data{PlotSource(options),
+                        PlotParameters(stored),
+                        double(rate),
+                        double(first) / rate,
+                        static_cast<std::size_t>(end - first),
+                        meters.input.Points(),
+                        meters.output.Points(),
+                        meters.input.windowFrames(),
                         Gains(stored, input.channels())};
-    return EnvelopePlotPng(data);
+    return EnvelopePlot(data, *PictureTypeOfName(options.plotPath));
 }
 
 // The picture never takes the place of a file that the run reads or writes.
@@ -210,8 +250,9 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
     const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(rate * kPlotWindowSeconds));
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
-        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window},
-                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window});
+        const PlotFrames range = PlotFramesOf(options, rate);
+        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window, range.first, range.end},
+                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window, range.first, range.end});
         loop.Measure(meters->input, meters->output);
     }
     std::optional<PluginLibrary> ownPlugin;
@@ -291,6 +332,7 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
 void ProcessOne(const Options& options, SoundFile& input, BatchShare* batch) {
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
+    RefusePlotRangePastTheEnd(options, input);
     if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
     std::optional<PictureFile> picture = OpenPicture(options);
