@@ -26,6 +26,8 @@ struct CommandRow {
     std::vector<std::pair<std::string_view, std::string Options::*>> operands;
     bool needsPresetStore;
     std::string_view summary;
+    // Another form of the command, for the usage text: its operands and summary.
+    std::string_view otherForm = {}, otherSummary = {};
 };
 
 const std::vector<CommandRow>& Commands() {
@@ -35,7 +37,9 @@ const std::vector<CommandRow>& Commands() {
          Command::Process,
          {{"IN", &Options::input}, {"OUT", &Options::output}},
          false,
-         "apply the effect to IN, giving OUT"},
+         "apply the effect to IN, giving OUT",
+         "IN... --output-dir DIR",
+         "apply the effect to each IN, giving DIR/IN's name, side by side"},
         {"preset save", Command::PresetSave, {}, true,
          "write the preset stored under the name (else the defaults), or the --from preset, with the --set changes"},
         {"preset show", Command::PresetShow, {}, false, "print a preset's values: key, stored integer, record's value"},
@@ -493,11 +497,6 @@ std::string StoreOptionList(const StoreRole& role) {
     return names;
 }
 
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(std::max(text.size() + 2, width), ' ');
-    return text;
-}
-
 std::string OptionLabel(const OptionRow& option) {
     std::string label = option.shortName.empty() ? "" : std::string(option.shortName) + ", ";
     label += option.name;
@@ -505,13 +504,106 @@ std::string OptionLabel(const OptionRow& option) {
     return label;
 }
 
+constexpr std::size_t kHelpWidth = 80;  // a terminal's columns
+
+// The characters of UTF-8 text, as a terminal counts its columns.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The words of `text` in lines of at most kHelpWidth columns; the first
+// starts after `lead`, the others after `indent` blanks. A word too long for
+// a line has one of its own.
+std::string Wrapped(const std::string& lead, std::string_view text, std::size_t indent) {
+    std::string out = lead, line;
+    std::size_t used = Columns(lead);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && used + 1 + Columns(word) > kHelpWidth) {
+            out += line + "\n";
+            line.clear();
+            used = indent;
+            out += std::string(indent, ' ');
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++used;
+        }
+        line += word;
+        used += Columns(word);
+    }
+    return out + line + "\n";
+}
+
+// A label and its help, the help in a column of its own; a label that
+// reaches into the column puts the help on the next line.
+std::string LabelledLine(const std::string& label, std::string_view help, std::size_t column) {
+    const std::string lead = "  " + label;
+    if (Columns(lead) + 2 > column) return lead + "\n" + Wrapped(std::string(column, ' '), help, column);
+    return Wrapped(lead + std::string(column - Columns(lead), ' '), help, column);
+}
+
+// Paragraphs reflowed to kHelpWidth: their lines joined, blank lines kept.
+std::string Reflowed(const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\n\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        start = end + 2;
+        std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+        if (paragraph.find_first_not_of(' ') == std::string::npos) continue;
+        out += (out.empty() ? "" : "\n") + Wrapped("", paragraph, 0);
+    }
+    return out;
+}
+
 // Each parameter's key, range and unit, then its label and what it does.
 std::string ParameterHelp() {
-    constexpr std::size_t kKeyColumn = 10;
+    constexpr std::size_t kKeyWidth = 10, kDescriptionColumn = 12;
     std::string text;
-    for (const ParameterInfo& parameter : Parameters())
-        text += "  " + Padded(parameter.key, kKeyColumn) + RangeText(parameter) + "  " + parameter.label + "\n  " +
-                std::string(kKeyColumn, ' ') + parameter.description + "\n";
+    for (const ParameterInfo& parameter : Parameters()) {
+        std::string key = parameter.key;
+        key.resize(std::max(key.size() + 2, kKeyWidth), ' ');
+        text += "  " + key + RangeText(parameter) + "  " + parameter.label + "\n" +
+                Wrapped(std::string(kDescriptionColumn, ' '), parameter.description, kDescriptionColumn);
+    }
+    return text;
+}
+
+// The commands an option is given to, as the heading of its group.
+std::string GroupHeading(const std::vector<Command>& commands) {
+    if (commands.empty() || commands.size() == Commands().size()) return "options of every command";
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto row = std::find_if(Commands().begin(), Commands().end(),
+                                      [&](const CommandRow& c) { return c.command == commands[i]; });
+        names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + std::string(row->name);
+    }
+    return "options of " + names;
+}
+
+// The options in groups by the commands they are given to, in the order
+// each group first appears in the table.
+std::string OptionHelp(std::size_t column) {
+    std::vector<std::string> headings;
+    std::vector<std::string> groups;
+    for (const OptionRow& option : OptionTable()) {
+        const std::string heading = GroupHeading(option.commands);
+        const auto found = std::find(headings.begin(), headings.end(), heading);
+        const std::size_t group = static_cast<std::size_t>(found - headings.begin());
+        if (found == headings.end()) {
+            headings.push_back(heading);
+            groups.emplace_back();
+        }
+        groups[group] += LabelledLine(OptionLabel(option), option.help, column);
+    }
+    std::string text;
+    for (std::size_t g = 0; g < groups.size(); ++g) text += "\n" + headings[g] + ":\n" + groups[g];
     return text;
 }
 
@@ -581,15 +673,16 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
 }
 
 std::string UsageText() {
-    constexpr std::size_t kColumn = 26;
+    constexpr std::size_t kColumn = 28;
     std::string text = "usage: " + std::string(kProgram) + " COMMAND [OPTIONS]\n\ncommands:\n";
-    for (const CommandRow& command : Commands())
-        text += "  " + Padded(std::string(command.name) + OperandNames(command), kColumn) +
-                std::string(command.summary) + "\n";
-    text += "\noptions:\n";
-    for (const OptionRow& option : OptionTable())
-        text += "  " + Padded(OptionLabel(option), kColumn) + option.help + "\n";
-    text +=
+    for (const CommandRow& command : Commands()) {
+        text += LabelledLine(std::string(command.name) + OperandNames(command), command.summary, kColumn);
+        if (!command.otherForm.empty())
+            text += LabelledLine(std::string(command.name) + " " + std::string(command.otherForm), command.otherSummary,
+                                 kColumn);
+    }
+    text += OptionHelp(kColumn) + "\n";
+    text += Reflowed(
         "\nIN is any sound file libsndfile reads (WAV, W64, AIFF, AU, FLAC, Ogg Vorbis,\n"
         "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
         "announces is refused. OUT's type comes from --format, else from its extension,\n"
@@ -624,10 +717,10 @@ std::string UsageText() {
         "value's beats (a 1/8 at 120 BPM is 4 Hz, whatever --set gave), the output the\n"
         "plug-in's at that tempo from bar 1. With the preset's LockCh on, the right\n"
         "channel takes the left's note value, as the plug-in's link does.\n"
-        "\nparameters:\n" +
-        ParameterHelp() +
-        "\nexit status: 0 done (also when the reader of standard output left early: the\n"
-        "rest of the audio is dropped, the picture still drawn), 1 the run failed (with\n"
-        "--output-dir: some files failed, the others done), 2 the command line is wrong\n";
+        "\n");
+    text += "\nparameters:\n" + ParameterHelp() + "\n" +
+            Reflowed("exit status: 0 done (also when the reader of standard output left early: the "
+                     "rest of the audio is dropped, the picture still drawn), 1 the run failed (with "
+                     "--output-dir: some files failed, the others done), 2 the command line is wrong");
     return text;
 }
