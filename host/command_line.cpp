@@ -81,13 +81,19 @@ struct OptionRow {
 
 void SetPlugin(CommandLine& line, std::string_view path) { line.options.pluginPath = path; }
 
-void SetBlock(CommandLine& line, std::string_view text) {
-    uint32_t frames = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
-    if (error != std::errc{} || end != text.data() + text.size() || frames < 1 || frames > kMaxBlockFrames)
-        Refuse("--block takes a whole number of frames from 1 to " + std::to_string(kMaxBlockFrames) + ", not '" +
+// The whole text as a whole number from 1 to `most`; else the option is
+// refused, saying it takes `what` in that range.
+uint32_t CountFromOne(std::string_view option, std::string_view what, std::string_view text, uint32_t most) {
+    uint32_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc{} || end != text.data() + text.size() || count < 1 || count > most)
+        Refuse(std::string(option) + " takes " + std::string(what) + " from 1 to " + std::to_string(most) + ", not '" +
                std::string(text) + "'");
-    line.options.blockFrames = frames;
+    return count;
+}
+
+void SetBlock(CommandLine& line, std::string_view text) {
+    line.options.blockFrames = CountFromOne("--block", "a whole number of frames", text, kMaxBlockFrames);
 }
 
 void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true; }
@@ -161,12 +167,7 @@ void SetNotes(CommandLine& line, std::string_view text) {
 void SetOutputDir(CommandLine& line, std::string_view folder) { line.options.outputDir = folder; }
 
 void SetJobs(CommandLine& line, std::string_view text) {
-    unsigned jobs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-    if (error != std::errc{} || end != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs)
-        Refuse("--jobs takes a number of files at once from 1 to " + std::to_string(kMaxJobs) + ", not '" +
-               std::string(text) + "'");
-    line.options.jobs = jobs;
+    line.options.jobs = CountFromOne("--jobs", "a number of files at once", text, kMaxJobs);
 }
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
