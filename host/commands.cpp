@@ -378,11 +378,13 @@ BatchInputs MeasureInputs(const std::vector<std::string>& paths) {
     return measured;
 }
 
-// Empty when the file was processed, else why not.
-std::string ProcessInBatch(const Options& batch, std::size_t i, BatchShare& share) {
-    Options one = batch;
-    one.input = batch.inputs[i];
-    one.output = batch.outputs[i];
+// Empty when the file was processed, else why not. `each` is the batch's
+// options without its lists of files.
+std::string ProcessInBatch(const Options& each, const std::string& input, const std::string& output,
+                           BatchShare& share) {
+    Options one = each;
+    one.input = input;
+    one.output = output;
     try {
         SoundFile input = SoundFile::OpenForReading(one.input);
         ProcessOne(one, input, &share);
@@ -411,8 +413,11 @@ void ProcessBatch(const Options& options) {
         ProgressBar progress(measured.frames, measured.sampleRate, !options.quiet);
         BatchShare share{plugin ? &plugin->entry() : nullptr, {}, progress};
         const unsigned jobs = options.jobs != 0 ? options.jobs : ProcessorCount();
+        Options each = options;
+        each.inputs.clear();
+        each.outputs.clear();
         RunOnThreads(options.inputs.size(), jobs, [&](std::size_t i) {
-            failures[i] = ProcessInBatch(options, i, share);
+            failures[i] = ProcessInBatch(each, options.inputs[i], options.outputs[i], share);
             if (!failures[i].empty()) ReportLine(options.inputs[i] + ": " + failures[i]);
         });
     }
