@@ -418,7 +418,7 @@ void ProcessBatch(const Options& options) {
         each.outputs.clear();
         RunOnThreads(options.inputs.size(), jobs, [&](std::size_t i) {
             failures[i] = ProcessInBatch(each, options.inputs[i], options.outputs[i], share);
-            if (!failures[i].empty()) ReportLine(options.inputs[i] + ": " + failures[i]);
+            if (!failures[i].empty()) progress.Say("tremolo-host: " + options.inputs[i] + ": " + failures[i]);
         });
     }
     const auto failed = static_cast<std::size_t>(std::count_if(failures.begin(), failures.end(),

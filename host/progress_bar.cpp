@@ -62,6 +62,13 @@ void ProgressBar::Advance(uint64_t frames) {
     SetOpenProgressLine(fileno(HostMessages()));
 }
 
+void ProgressBar::Say(const std::string& line) {
+    const std::lock_guard lock(drawing_);
+    const int drawn = drawnPercent_.load();
+    std::fprintf(HostMessages(), "%s%s\n", drawn >= 0 ? "\r\033[K" : "", line.c_str());
+    if (drawn >= 0) Draw(drawn, done_.load());
+}
+
 // Speed as seconds of sound per second of wall time, and the time left at
 // that speed; both wait for a first measurable stretch.
 std::string ProgressBar::SpeedText(uint64_t done) const {

@@ -28,6 +28,8 @@ public:
 
     // From any thread.
     void Advance(uint64_t frames);
+    // A whole line on stderr, from any thread: above the bar when it shows.
+    void Say(const std::string& line);
 
 private:
     void Draw(int percent, uint64_t done) const;
