@@ -180,20 +180,37 @@ TEST(HostPlotNames, ReachTheFilesTheyName) {
     EXPECT_EQ(cairo_surface_status(ReadPng(folder / picture).get()), CAIRO_STATUS_SUCCESS);
 }
 
+// Noise at 1 Hz, a block at a time, so that the test's own memory stays
+// small: a child that posix_spawn starts takes its parent's peak for its own
+// (exec keeps the shared memory's high-water mark).
+void WriteNoiseInBlocks(const std::string& path, sf_count_t frames) {
+    constexpr sf_count_t kBlock = 4096;
+    const Sound block = Noise(1, 1, kBlock, 0.5f);
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open(path.c_str(), SFM_WRITE, &info), sf_close);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    for (sf_count_t done = 0; done < frames; done += kBlock)
+        ASSERT_EQ(sf_writef_float(file.get(), block.samples.data(), kBlock), kBlock);
+}
+
 // Files of many short windows (at 1 Hz each frame is one): the picture's
 // data stays within what its width needs, so a file eight times as long
 // as one that already fills the picture takes no more memory, and still
 // shows both curves. Before, every window was kept, twice over.
 TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
     const ScratchFolder folder;
-    const auto peak = [&](const std::string& name, sf_count_t frames) {
-        WriteSound(folder / (name + ".wav"), Noise(1, 1, frames, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    for (const auto& [name, frames] : {std::pair{"short", sf_count_t(1) << 18}, std::pair{"long", sf_count_t(1) << 21}})
+        WriteNoiseInBlocks(folder / (std::string(name) + ".wav"), frames);
+    const auto peak = [&](const std::string& name) {
         const HostRun run =
             RunHost({"process", folder / (name + ".wav"), folder / "out.wav", "--plot", folder / (name + ".png")});
         EXPECT_TRUE(SucceededQuietly(run)) << name;
         return run.peakKib;
     };
-    const long shorter = peak("short", 1 << 18), longer = peak("long", 1 << 21);
+    const long shorter = peak("short"), longer = peak("long");
 
     constexpr long kAllowedGrowthKib = 8 << 10;  // what a million windows' doubles take
     EXPECT_LT(longer - shorter, kAllowedGrowthKib) << shorter << " KiB, then " << longer << " KiB";
