@@ -101,7 +101,7 @@ SignalsToWatcher::SignalsToWatcher() : state_(std::make_unique<State>()) {
     const sigset_t signals = CleanupSignalSet();
     pthread_sigmask(SIG_BLOCK, &signals, &state_->previousMask);
     state_->watcher = std::thread([state = state_.get(), signals] {
-        constexpr timespec kPoll{0, 50'000'000};  // how soon the watcher sees the batch end
+        constexpr timespec kPoll{0, 5'000'000};  // how soon the watcher sees the batch end
         while (!state->done.load()) {
             const int signal = sigtimedwait(&signals, nullptr, &kPoll);
             if (signal < 0) continue;
