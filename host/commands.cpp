@@ -251,8 +251,10 @@ std::string RunThrough(const Options& options, SoundFile& input, SoundFile& outp
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
         const PlotFrames range = PlotFramesOf(options, rate);
-        meters.emplace(EnvelopeMeter{static_cast<std::size_t>(input.channels()), window, range.first, range.end},
-                       EnvelopeMeter{static_cast<std::size_t>(input.channels()), window, range.first, range.end});
+        const auto channels = static_cast<std::size_t>(input.channels());
+        // Made whole and moved in: clang before 16 cannot build an aggregate from parentheses.
+        meters.emplace(Meters{EnvelopeMeter{channels, window, range.first, range.end},
+                              EnvelopeMeter{channels, window, range.first, range.end}});
         loop.Measure(meters->input, meters->output);
     }
     std::optional<PluginLibrary> ownPlugin;
