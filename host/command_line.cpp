@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <functional>
 
 #include "host/audio_file.h"
+#include "host/batch_runner.h"
+#include "host/envelope_plot.h"
 #include "host/host_error.h"
 #include "host/utf16_text.h"
 #include "lv2/tempo_sync.h"
@@ -22,6 +26,8 @@ struct CommandRow {
     std::vector<std::pair<std::string_view, std::string Options::*>> operands;
     bool needsPresetStore;
     std::string_view summary;
+    // Another form of the command, for the usage text: its operands and summary.
+    std::string_view otherForm = {}, otherSummary = {};
 };
 
 const std::vector<CommandRow>& Commands() {
@@ -31,7 +37,9 @@ const std::vector<CommandRow>& Commands() {
          Command::Process,
          {{"IN", &Options::input}, {"OUT", &Options::output}},
          false,
-         "apply the effect to IN, giving OUT"},
+         "apply the effect to IN, giving OUT",
+         "IN... --output-dir DIR",
+         "apply the effect to each IN, giving DIR/IN's name, side by side"},
         {"preset save", Command::PresetSave, {}, true,
          "write the preset stored under the name (else the defaults), or the --from preset, with the --set changes"},
         {"preset show", Command::PresetShow, {}, false, "print a preset's values: key, stored integer, record's value"},
@@ -73,22 +81,24 @@ struct OptionRow {
 
 void SetPlugin(CommandLine& line, std::string_view path) { line.options.pluginPath = path; }
 
-// A whole number from 1 to `most`; refused naming the option and its unit.
-uint32_t WholeNumber(std::string_view text, uint32_t most, const std::string& option, const std::string& unit) {
-    uint32_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size() || number < 1 || number > most)
-        Refuse(option + " takes a whole number of " + unit + " from 1 to " + std::to_string(most) + ", not '" +
+// The whole text as a whole number from 1 to `most`; else the option is
+// refused, saying it takes `what` in that range.
+uint32_t CountFromOne(std::string_view option, std::string_view what, std::string_view text, uint32_t most) {
+    uint32_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc{} || end != text.data() + text.size() || count < 1 || count > most)
+        Refuse(std::string(option) + " takes " + std::string(what) + " from 1 to " + std::to_string(most) + ", not '" +
                std::string(text) + "'");
-    return number;
+    return count;
 }
 
 void SetBlock(CommandLine& line, std::string_view text) {
-    line.options.blockFrames = WholeNumber(text, kMaxBlockFrames, "--block", "frames");
+    line.options.blockFrames = CountFromOne("--block", "a whole number of frames", text, kMaxBlockFrames);
 }
 
 void SetPipeLimit(CommandLine& line, std::string_view text) {
-    line.options.pipeLimitBytes = uint64_t{WholeNumber(text, kMaxPipeLimitMiB, "--pipe-limit", "MiB")} << 20;
+    line.options.pipeLimitBytes = uint64_t{CountFromOne("--pipe-limit", "a whole number of MiB", text, kMaxPipeLimitMiB)}
+                                  << 20;
 }
 
 void SetDryRun(CommandLine& line, std::string_view) { line.options.dryRun = true; }
@@ -137,7 +147,33 @@ std::function<void(CommandLine&, std::string_view)> SetEncoder(EncoderControl co
 void SetAcceptShort(CommandLine& line, std::string_view) { line.options.acceptShort = true; }
 void SetQuiet(CommandLine& line, std::string_view) { line.options.quiet = true; }
 void SetFromDefaults(CommandLine& line, std::string_view) { line.options.fromDefaults = true; }
-void SetPlot(CommandLine& line, std::string_view path) { line.options.plotPath = path; }
+void SetPlot(CommandLine& line, std::string_view path) {
+    if (PictureTypeOfName(path) == nullptr)
+        Refuse("--plot writes " + std::string(kPictureExtensions) + " (by the name's extension), not '" +
+               std::string(path) + "'");
+    line.options.plotPath = path;
+}
+
+std::optional<double> Seconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
+// START:END in seconds; an empty START is the beginning, an empty END the end.
+void SetPlotRange(CommandLine& line, std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::string_view start = text.substr(0, colon);
+    const std::string_view end = colon == std::string_view::npos ? std::string_view{} : text.substr(colon + 1);
+    const std::optional<double> from = start.empty() ? 0.0 : Seconds(start);
+    const std::optional<double> to = end.empty() ? std::numeric_limits<double>::infinity() : Seconds(end);
+    if (colon == std::string_view::npos || !from || !to || *to <= *from)
+        Refuse("--plot-range takes START:END in seconds, START before END (e.g. 60:90), not '" + std::string(text) +
+               "'");
+    line.options.plotRange = {*from, *to};
+}
 
 constexpr double kMaxBeatsPerMinute = 999.0;
 
@@ -166,6 +202,12 @@ void SetNotes(CommandLine& line, std::string_view text) {
     const std::size_t comma = text.find(',');
     const uint32_t left = NoteValueOf(text.substr(0, comma));
     line.options.notes = {left, comma == std::string_view::npos ? left : NoteValueOf(text.substr(comma + 1))};
+}
+
+void SetOutputDir(CommandLine& line, std::string_view folder) { line.options.outputDir = folder; }
+
+void SetJobs(CommandLine& line, std::string_view text) {
+    line.options.jobs = CountFromOne("--jobs", "a number of files at once", text, kMaxJobs);
 }
 
 void AddSetting(CommandLine& line, std::string_view keyAndValue) {
@@ -319,14 +361,33 @@ const std::vector<OptionRow>& OptionTable() {
              "",
              "FILE.png",
              {Command::Process},
-             "draw each channel's input and output envelope and the oscillator's gain",
+             "draw each channel's input and output envelopes and the oscillator's gain (PNG, SVG or PDF, by "
+             "the name's extension)",
              SetPlot},
+            {"--plot-range",
+             "",
+             "START:END",
+             {Command::Process},
+             "with --plot: draw only these seconds (either may be left out)",
+             SetPlotRange},
             {"--dry-run",
              "",
              "",
              {Command::Process},
              "copy IN to OUT as process reads and writes, without the plug-in (to time the I/O)",
              SetDryRun},
+            {"--output-dir",
+             "",
+             "DIR",
+             {Command::Process},
+             "process every IN given into DIR, each named as its IN (with --format's extension)",
+             SetOutputDir},
+            {"--jobs",
+             "",
+             "N",
+             {Command::Process},
+             "with --output-dir: files processed at once (default: one per processor)",
+             SetJobs},
             {"--bpm",
              "",
              "BPM",
@@ -438,14 +499,28 @@ std::string OperandNames(const CommandRow& command) {
     return names;
 }
 
+void RefuseEmptyName(std::string_view operand, std::string_view role) {
+    // No file has an empty name; refused here, it is not met later as
+    // a file that cannot be opened under no name at all.
+    if (operand.empty()) Refuse(std::string(role) + " is an empty name");
+}
+
+// process --output-dir: every word an input, each read from its file.
+void TakeInputs(const std::vector<std::string_view>& operands, Options& options) {
+    if (operands.empty()) Refuse("process --output-dir takes IN...");
+    for (const std::string_view input : operands) {
+        RefuseEmptyName(input, "IN");
+        if (input == kStandardStream) Refuse("process --output-dir reads files; - is one stream, give it without");
+        options.inputs.emplace_back(input);
+    }
+}
+
 void TakeOperands(const CommandRow& command, const std::vector<std::string_view>& operands, Options& options) {
     if (operands.size() != command.operands.size())
         Refuse(std::string(command.name) + " takes" +
                (command.operands.empty() ? " no operands" : OperandNames(command)));
     for (std::size_t k = 0; k < command.operands.size(); ++k) {
-        // No file has an empty name; refused here, it is not met later as
-        // a file that cannot be opened under no name at all.
-        if (operands[k].empty()) Refuse(std::string(command.operands[k].first) + " is an empty name");
+        RefuseEmptyName(operands[k], command.operands[k].first);
         options.*command.operands[k].second = operands[k];
     }
 }
@@ -473,11 +548,6 @@ std::string StoreOptionList(const StoreRole& role) {
     return names;
 }
 
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(std::max(text.size() + 2, width), ' ');
-    return text;
-}
-
 std::string OptionLabel(const OptionRow& option) {
     std::string label = option.shortName.empty() ? "" : std::string(option.shortName) + ", ";
     label += option.name;
@@ -485,14 +555,116 @@ std::string OptionLabel(const OptionRow& option) {
     return label;
 }
 
+constexpr std::size_t kHelpWidth = 80;  // a terminal's columns
+
+// The characters of UTF-8 text, as a terminal counts its columns.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The words of `text` in lines of at most kHelpWidth columns; the first
+// starts after `lead`, the others after `indent` blanks. A word too long for
+// a line has one of its own.
+std::string Wrapped(const std::string& lead, std::string_view text, std::size_t indent) {
+    std::string out = lead, line;
+    std::size_t used = Columns(lead);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && used + 1 + Columns(word) > kHelpWidth) {
+            out += line + "\n";
+            line.clear();
+            used = indent;
+            out += std::string(indent, ' ');
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++used;
+        }
+        line += word;
+        used += Columns(word);
+    }
+    return out + line + "\n";
+}
+
+// A label and its help, the help in a column of its own; a label that
+// reaches into the column puts the help on the next line.
+std::string LabelledLine(const std::string& label, std::string_view help, std::size_t column) {
+    const std::string lead = "  " + label;
+    if (Columns(lead) + 2 > column) return lead + "\n" + Wrapped(std::string(column, ' '), help, column);
+    return Wrapped(lead + std::string(column - Columns(lead), ' '), help, column);
+}
+
+// Paragraphs reflowed to kHelpWidth: their lines joined, blank lines kept.
+std::string Reflowed(const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\n\n", start);
+        if (end == std::string::npos) end = text.size();
+        std::string paragraph = text.substr(start, end - start);
+        start = end + 2;
+        std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+        if (paragraph.find_first_not_of(' ') == std::string::npos) continue;
+        out += (out.empty() ? "" : "\n") + Wrapped("", paragraph, 0);
+    }
+    return out;
+}
+
 // Each parameter's key, range and unit, then its label and what it does.
 std::string ParameterHelp() {
-    constexpr std::size_t kKeyColumn = 10;
+    constexpr std::size_t kKeyWidth = 10, kDescriptionColumn = 12;
     std::string text;
-    for (const ParameterInfo& parameter : Parameters())
-        text += "  " + Padded(parameter.key, kKeyColumn) + RangeText(parameter) + "  " + parameter.label + "\n  " +
-                std::string(kKeyColumn, ' ') + parameter.description + "\n";
+    for (const ParameterInfo& parameter : Parameters()) {
+        std::string key = parameter.key;
+        key.resize(std::max(key.size() + 2, kKeyWidth), ' ');
+        text += "  " + key + RangeText(parameter) + "  " + parameter.label + "\n" +
+                Wrapped(std::string(kDescriptionColumn, ' '), parameter.description, kDescriptionColumn);
+    }
     return text;
+}
+
+// The commands an option is given to, as the heading of its group.
+std::string GroupHeading(const std::vector<Command>& commands) {
+    if (commands.empty() || commands.size() == Commands().size()) return "options of every command";
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const auto row = std::find_if(Commands().begin(), Commands().end(),
+                                      [&](const CommandRow& c) { return c.command == commands[i]; });
+        names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + std::string(row->name);
+    }
+    return "options of " + names;
+}
+
+// The options in groups by the commands they are given to, in the order
+// each group first appears in the table.
+std::string OptionHelp(std::size_t column) {
+    std::vector<std::string> headings;
+    std::vector<std::string> groups;
+    for (const OptionRow& option : OptionTable()) {
+        const std::string heading = GroupHeading(option.commands);
+        const auto found = std::find(headings.begin(), headings.end(), heading);
+        const std::size_t group = static_cast<std::size_t>(found - headings.begin());
+        if (found == headings.end()) {
+            headings.push_back(heading);
+            groups.emplace_back();
+        }
+        groups[group] += LabelledLine(OptionLabel(option), option.help, column);
+    }
+    std::string text;
+    for (std::size_t g = 0; g < groups.size(); ++g) text += "\n" + headings[g] + ":\n" + groups[g];
+    return text;
+}
+
+// Each input's name in the folder, with --format's extension if given.
+void NameBatchOutputs(Options& options) {
+    const std::string_view extensions = options.outputType ? options.outputType->extensions : std::string_view{};
+    const std::string_view extension = extensions.substr(0, extensions.find(' '));
+    for (const std::string& input : options.inputs)
+        options.outputs.push_back(BatchOutputPath(input, options.outputDir, extension));
+    RefuseSharedOutputNames(options.inputs, options.outputs);
 }
 
 }  // namespace
@@ -523,12 +695,16 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
     std::size_t nameWords = 0;
     const CommandRow& command = FindCommand(words, nameWords);
     line.options.command = command.command;
-    TakeOperands(command, {words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end()}, line.options);
     for (const GivenOption& option : given) {
         if (!AppliesTo(*option.row, command.command))
             Refuse(option.row->name + " does not apply to " + std::string(command.name));
         option.row->apply(line, option.value);
     }
+    const std::vector<std::string_view> operands(words.begin() + static_cast<std::ptrdiff_t>(nameWords), words.end());
+    if (line.options.outputDir.empty())
+        TakeOperands(command, operands, line.options);
+    else
+        TakeInputs(operands, line.options);
     for (std::size_t r = 0; r < kStoreRoles; ++r)
         line.options.*StoreRoles()[r].store = ResolveStore(StoreRoles()[r], line.stores[r]);
     if (command.needsPresetStore && !line.options.preset)
@@ -537,22 +713,29 @@ Options ParseCommandLine(const std::vector<std::string_view>& arguments) {
         Refuse("--from-defaults and " + StoreOptionList(StoreRoles().back()) + " name two sources; give one");
     if (line.options.dryRun && !line.options.plotPath.empty())
         Refuse("--plot draws what the effect did, and --dry-run runs without it; give one");
+    if (line.options.plotRange && line.options.plotPath.empty())
+        Refuse("--plot-range needs --plot, the picture it is a range of");
     if (line.options.notes && !line.options.beatsPerMinute) Refuse("--note needs --bpm, the tempo it is a value of");
-    if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
+    if (line.options.jobs != 0 && line.options.outputDir.empty()) Refuse("--jobs needs --output-dir, the batch's folder");
+    if (!line.options.outputDir.empty() && !line.options.plotPath.empty())
+        Refuse("--plot draws one file; give it without --output-dir");
+    if (!line.options.outputDir.empty()) NameBatchOutputs(line.options);
+    else if (command.command == Command::Process && !line.options.outputType && line.options.output != kStandardStream)
         line.options.outputType = FileTypeOfName(line.options.output);
     return line.options;
 }
 
 std::string UsageText() {
-    constexpr std::size_t kColumn = 26;
+    constexpr std::size_t kColumn = 28;
     std::string text = "usage: " + std::string(kProgram) + " COMMAND [OPTIONS]\n\ncommands:\n";
-    for (const CommandRow& command : Commands())
-        text += "  " + Padded(std::string(command.name) + OperandNames(command), kColumn) +
-                std::string(command.summary) + "\n";
-    text += "\noptions:\n";
-    for (const OptionRow& option : OptionTable())
-        text += "  " + Padded(OptionLabel(option), kColumn) + option.help + "\n";
-    text +=
+    for (const CommandRow& command : Commands()) {
+        text += LabelledLine(std::string(command.name) + OperandNames(command), command.summary, kColumn);
+        if (!command.otherForm.empty())
+            text += LabelledLine(std::string(command.name) + " " + std::string(command.otherForm), command.otherSummary,
+                                 kColumn);
+    }
+    text += OptionHelp(kColumn) + "\n";
+    text += Reflowed(
         "\nIN is any sound file libsndfile reads (WAV, W64, AIFF, AU, FLAC, Ogg Vorbis,\n"
         "Opus, MP3 and more), mono or stereo; one that holds fewer frames than its header\n"
         "announces is refused. OUT's type comes from --format, else from its extension,\n"
@@ -582,16 +765,19 @@ std::string UsageText() {
         "\nXML elements are named from the root down: presets/preset is the first <preset>\n"
         "in <presets>, presets/preset[2] the second, presets/preset[@name=Deep] the first\n"
         "whose attribute name is Deep.\n"
-        "\n--set KEY=VALUE changes one value for this run (the last one given counts), in\n"
-        "the record's units and within the parameter's range; keys match in any case.\n"
-        "Shares and rates are kept as hundredths (truncated), switches as 0 or 1.\n"
+        "\n--set KEY=VALUE changes one value for this run (the last one given counts),\n"
+        "within the parameter's range, in any form preset show prints: 0.5, 50%, 50 %,\n"
+        "9hz, on. Keys and units match in any case. Shares and rates are kept as\n"
+        "hundredths (finer decimals truncated), switches as 0 or 1.\n"
         "\n--bpm BPM ties both rates to the tempo as the LV2 plug-ins' tempo sync does,\n"
         "the file's start being the first bar's: each rate is BPM / 60 over the note\n"
         "value's beats (a 1/8 at 120 BPM is 4 Hz, whatever --set gave), the output the\n"
         "plug-in's at that tempo from bar 1. With the preset's LockCh on, the right\n"
         "channel takes the left's note value, as the plug-in's link does.\n"
-        "\nparameters:\n" +
-        ParameterHelp() +
-        "\nexit status: 0 done, 1 the run failed, 2 the command line is wrong\n";
+        "\n");
+    text += "\nparameters:\n" + ParameterHelp() + "\n" +
+            Reflowed("exit status: 0 done (also when the reader of standard output left early: the "
+                     "rest of the audio is dropped, the picture still drawn), 1 the run failed (with "
+                     "--output-dir: some files failed, the others done), 2 the command line is wrong");
     return text;
 }

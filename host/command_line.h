@@ -2,13 +2,13 @@
 // write the usage text, so a new option is one row in one place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include <array>
 
 #include "host/audio_file.h"
 #include "host/preset_parameters.h"
@@ -25,6 +25,10 @@ struct Options {
     Command command = Command::Help;
     std::string input;
     std::string output;
+    // process --output-dir: every input, and its output in that folder.
+    std::vector<std::string> inputs, outputs;
+    std::string outputDir;
+    unsigned jobs = 0;  // --jobs; 0: one per processor
     std::string pluginPath;  // empty: the library beside the program
     uint32_t blockFrames = kDefaultBlockFrames;
     // --format, else OUT's extension; null: the input's type.
@@ -41,6 +45,9 @@ struct Options {
     bool acceptShort = false;                // process: an input shorter than announced, with a warning
     bool quiet = false;                      // no progress line and no warnings
     std::string plotPath;                    // process: the picture of the envelopes; empty: none
+    // --plot-range: the seconds the picture spans; the end may be infinity
+    // (to the input's end).
+    std::optional<std::pair<double, double>> plotRange;
     // process --bpm: the rates tied to this tempo in 4/4 from the first bar,
     // one cycle per note value (indices into kNoteValues, left and right).
     std::optional<double> beatsPerMinute;

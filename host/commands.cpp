@@ -1,12 +1,16 @@
 #include "host/commands.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,12 +18,14 @@
 #include <variant>
 
 #include "host/audio_file.h"
+#include "host/batch_runner.h"
 #include "host/effect_record.h"
 #include "host/effect_stream.h"
 #include "host/envelope_plot.h"
 #include "host/file_identity.h"
 #include "host/host_error.h"
 #include "host/host_messages.h"
+#include "host/interrupt_cleanup.h"
 #include "host/picture_file.h"
 #include "host/plugin_library.h"
 #include "host/preset_store.h"
@@ -63,8 +69,11 @@ EffectRecord PresetRecord(const PluginEntryPoints& plugin, const std::optional<P
     return WithSettings(plugin, RecordFromPreset(plugin, store), settings);
 }
 
+// One whole line of the host's own on standard error.
+void ReportLine(const std::string& message) { std::fprintf(HostMessages(), "tremolo-host: %s\n", message.c_str()); }
+
 void Warn(const Options& options, const std::string& message) {
-    if (!options.quiet) std::fprintf(HostMessages(), "tremolo-host: warning: %s\n", message.c_str());
+    if (!options.quiet) ReportLine("warning: " + message);
 }
 
 // Reading on past the end would give a shorter sound that nobody asked for.
@@ -103,12 +112,41 @@ double HundredthsValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& store
     return HundredthsValue(Parameters()[row], stored[row]);
 }
 
-std::string PlotTitle(const Options& options, const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    std::string title = options.input == "-" ? "standard input" : ShownUtf8(options.input);
+// The input's file name, without its folders, which a long path would
+// crowd out of the title.
+std::string PlotSource(const Options& options) {
+    if (options.input == "-") return "standard input";
+    return ShownUtf8(std::filesystem::path(options.input).filename().string());
+}
+
+std::vector<std::string> PlotParameters(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+    std::vector<std::string> parameters;
     for (std::size_t i = 0; i < stored.size(); ++i)
-        title += (i == 0 ? ": " : ", ") + std::string(Parameters()[i].key) + " " +
-                 ReadableValueText(Parameters()[i], stored[i]);
-    return title;
+        parameters.push_back(std::string(Parameters()[i].key) + " " + ReadableValueText(Parameters()[i], stored[i]));
+    return parameters;
+}
+
+// The frames --plot-range spans, within the input's.
+struct PlotFrames {
+    uint64_t first, end;
+};
+
+PlotFrames PlotFramesOf(const Options& options, int sampleRate) {
+    if (!options.plotRange) return {0, std::numeric_limits<uint64_t>::max()};
+    const auto frameAt = [sampleRate](double seconds) {
+        return std::isinf(seconds) ? std::numeric_limits<uint64_t>::max()
+                                   : static_cast<uint64_t>(std::llround(seconds * sampleRate));
+    };
+    return {frameAt(options.plotRange->first), frameAt(options.plotRange->second)};
+}
+
+// A range that starts past the input's end would draw nothing.
+void RefusePlotRangePastTheEnd(const Options& options, const SoundFile& input) {
+    if (!options.plotRange) return;
+    const double seconds = double(input.info().frames) / input.info().samplerate;
+    if (options.plotRange->first >= seconds)
+        throw HostError("--plot-range starts at " + std::to_string(options.plotRange->first) + " s, past the end of " +
+                        input.name() + " (" + std::to_string(seconds) + " s)");
 }
 
 std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
@@ -122,10 +160,19 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
 
 std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
                      const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
-    const PlotData data{PlotTitle(options, stored), double(input.info().samplerate), frames,
-                        meters.input.Points(), meters.output.Points(), meters.input.windowFrames(),
+    const int rate = input.info().samplerate;
+    const PlotFrames range = PlotFramesOf(options, rate);
+    const uint64_t first = std::min(range.first, frames), end = std::min(range.end, frames);
+    const PlotData data{PlotSource(options),
+                        PlotParameters(stored),
+                        double(rate),
+                        double(first) / rate,
+                        static_cast<std::size_t>(end - first),
+                        meters.input.Points(),
+                        meters.output.Points(),
+                        meters.input.windowFrames(),
                         Gains(stored, input.channels())};
-    return EnvelopePlotPng(data);
+    return EnvelopePlot(data, *PictureTypeOfName(options.plotPath));
 }
 
 // The picture never takes the place of a file that the run reads or writes.
@@ -154,38 +201,80 @@ void WritePicture(std::optional<PictureFile>& picture, const std::string& png) {
     if (picture) picture->Write(png);
 }
 
+// What the files of a batch share: the plug-in, loaded once, whose exports
+// that make and read records are called one file at a time (each file may
+// read the preset file through it), and the one progress line.
+struct BatchShare {
+    const PluginEntryPoints* plugin;  // null for a dry run
+    std::mutex records;
+    ProgressBar& progress;
+};
+
+// The record of the run, the preset's with --set and --bpm applied, and
+// its stored values when a picture needs them.
+struct RunRecord {
+    EffectRecord record;
+    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
+};
+
+RunRecord MakeRunRecord(const Options& options, const PluginEntryPoints& plugin) {
+    RunRecord run{PresetRecord(plugin, options.preset, options.settings), std::nullopt};
+    if (options.beatsPerMinute)
+        SyncRatesToTempo(*run.record, *options.beatsPerMinute,
+                         options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
+    if (!options.plotPath.empty()) run.stored = StoredValues(plugin, *run.record);
+    return run;
+}
+
 // The whole input through the effect, or without it for a dry run; the
-// picture, drawn when one is asked for.
-std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output) {
+// picture, drawn when one is asked for. A file of a batch advances the
+// batch's progress line. With readerLeft, the output is standard output,
+// whose reader may close it early: readerLeft then says after how many
+// frames, and the run goes on to the input's end for the picture.
+std::string RunThrough(const Options& options, SoundFile& input, SoundFile& output, BatchShare* batch,
+                       std::optional<uint64_t>* readerLeft = nullptr) {
     PullLoop loop(input, output, options.blockFrames, !options.dryRun);
-    ProgressBar progress(input.info().frames, input.info().samplerate, !options.quiet);
+    if (readerLeft != nullptr) loop.DropOutputWhenReaderLeaves(STDOUT_FILENO);
+    const auto noteReaderLeft = [&] {
+        if (readerLeft != nullptr) *readerLeft = loop.FramesBeforeReaderLeft();
+    };
+    const int rate = input.info().samplerate;
+    std::optional<ProgressBar> progress;
+    if (batch != nullptr)
+        progress.emplace(batch->progress, input.info().frames, rate);
+    else
+        progress.emplace(input.info().frames, rate, !options.quiet);
     if (options.dryRun) {
-        loop.Run(nullptr, progress);
+        loop.Run(nullptr, *progress);
+        noteReaderLeft();
         CheckComplete(options, input, loop.FramesRead());
         return {};
     }
-    const auto window =
-        std::max<std::size_t>(1, static_cast<std::size_t>(input.info().samplerate * kPlotWindowSeconds));
+    const auto window = std::max<std::size_t>(1, static_cast<std::size_t>(rate * kPlotWindowSeconds));
     std::optional<Meters> meters;  // a meter takes the memory of its picture at once
     if (!options.plotPath.empty()) {
+        const PlotFrames range = PlotFramesOf(options, rate);
         const auto channels = static_cast<std::size_t>(input.channels());
-        meters.emplace(Meters{EnvelopeMeter{channels, window}, EnvelopeMeter{channels, window}});
+        // Made whole and moved in: clang before 16 cannot build an aggregate from parentheses.
+        meters.emplace(Meters{EnvelopeMeter{channels, window, range.first, range.end},
+                              EnvelopeMeter{channels, window, range.first, range.end}});
         loop.Measure(meters->input, meters->output);
     }
-    const PluginLibrary plugin(PluginPath(options));
-    EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
-    if (options.beatsPerMinute)
-        SyncRatesToTempo(*record, *options.beatsPerMinute,
-                         options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
-    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
-    if (!options.plotPath.empty()) stored = StoredValues(plugin.entry(), *record);
+    std::optional<PluginLibrary> ownPlugin;
+    if (batch == nullptr) ownPlugin.emplace(PluginPath(options));
+    const PluginEntryPoints& plugin = batch != nullptr ? *batch->plugin : ownPlugin->entry();
+    std::unique_lock<std::mutex> oneAtATime;
+    if (batch != nullptr) oneAtATime = std::unique_lock(batch->records);
+    RunRecord run = MakeRunRecord(options, plugin);
     {
-        EffectStream effect(plugin.entry(), std::move(record), static_cast<uint16_t>(input.channels()),
-                            static_cast<uint32_t>(input.info().samplerate), &PullLoop::CallBack, &loop);
-        loop.Run(&effect, progress);
+        EffectStream effect(plugin, std::move(run.record), static_cast<uint16_t>(input.channels()),
+                            static_cast<uint32_t>(rate), &PullLoop::CallBack, &loop);
+        if (oneAtATime) oneAtATime.unlock();
+        loop.Run(&effect, *progress);
     }
+    noteReaderLeft();
     CheckComplete(options, input, loop.FramesRead());
-    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *stored) : std::string();
+    return meters ? DrawPlot(options, input, *meters, loop.FramesRead(), *run.stored) : std::string();
 }
 
 bool IsPipe(int fd) { return lseek(fd, 0, SEEK_CUR) < 0; }
@@ -225,6 +314,24 @@ void RefuseAppendingOutput(const Options& options) {
                         "with > or name OUT");
 }
 
+// A reader that closes the pipe early (a player stopped, head) would
+// otherwise end the run by SIGPIPE before the picture is written.
+class BrokenPipeIgnored {
+public:
+    BrokenPipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~BrokenPipeIgnored() { sigaction(SIGPIPE, &previous_, nullptr); }
+    BrokenPipeIgnored(const BrokenPipeIgnored&) = delete;
+    BrokenPipeIgnored& operator=(const BrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
 void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_INFO& format,
                            std::optional<PictureFile>& picture) {
     const FileType* type = FileTypeOfFormat(format.format);
@@ -232,22 +339,41 @@ void WriteToStandardOutput(const Options& options, SoundFile& input, const SF_IN
         throw HostError("cannot write " + std::string(type != nullptr ? type->name : "this file type") +
                         " to a pipe, which cannot seek back to its header; choose --format " +
                         StreamingFileTypeNames());
-    SoundFile output = OpenOutput(options, input, STDOUT_FILENO, format, "standard output");
-    const std::string png = RunThrough(options, input, output);
-    output.Close();
-    ReportClipping(options, output);
+    const BrokenPipeIgnored pipeWatched;
+    std::optional<SoundFile> output;
+    std::optional<uint64_t> readerLeft;
+    int discard = -1;  // the reader left before the header: the audio goes nowhere
+    try {
+        output.emplace(OpenOutput(options, input, STDOUT_FILENO, format, "standard output"));
+    } catch (const HostError&) {
+        if (!PipeReaderLeft(STDOUT_FILENO) || (discard = open("/dev/null", O_WRONLY | O_CLOEXEC)) < 0) throw;
+        output.emplace(OpenOutput(options, input, discard, format, "standard output"));
+        readerLeft = 0;
+    }
+    std::optional<uint64_t> readerLeftLater;
+    const std::string png = RunThrough(options, input, *output, nullptr, &readerLeftLater);
+    if (!readerLeft) readerLeft = readerLeftLater;
+    if (!readerLeft) {
+        output->Close();
+        ReportClipping(options, *output);
+    } else {
+        try {
+            output->Close();  // what is still buffered has nowhere to go
+        } catch (const HostError&) {
+        }
+        Warn(options, "standard output was closed by its reader after " + std::to_string(*readerLeft) + " of " +
+                          std::to_string(input.info().frames) + " frames; the rest of the audio is dropped" +
+                          (picture ? ", the picture drawn from all of it" : ""));
+    }
+    if (discard >= 0) close(discard);
     WritePicture(picture, png);
 }
 
-void ProcessFile(const Options& options) {
-    RefuseAppendingOutput(options);
-    // The MP3 decoder prints its notes from the open on; other decoders
-    // print nothing, and the rest of the run keeps standard error as it is.
-    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
-    SoundFile input = SoundFile::OpenForReading(options.input, options.pipeLimitBytes);
-    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
+// One input into one output; the checks before any work come first.
+void ProcessOne(const Options& options, SoundFile& input, BatchShare* batch) {
     RequireMonoOrStereo(input, input.name());
     RefuseCutHeader(options, input);
+    RefusePlotRangePastTheEnd(options, input);
     if (options.input != "-" && options.output != "-") RefuseSameFile(options.input, options.output);
     const SF_INFO outputFormat = OutputFormat(input.info(), options.outputType);
     if (options.encoder)
@@ -258,12 +384,95 @@ void ProcessFile(const Options& options) {
     {
         StagedOutput staged(options.output);
         SoundFile output = OpenOutput(options, input, staged.fd(), outputFormat, options.output);
-        png = RunThrough(options, input, output);
+        png = RunThrough(options, input, output, batch);
         output.Close();
         staged.Commit();
         ReportClipping(options, output);
     }
     WritePicture(picture, png);
+}
+
+void ProcessFile(const Options& options) {
+    RefuseAppendingOutput(options);
+    // The MP3 decoder prints its notes from the open on; other decoders
+    // print nothing, and the rest of the run keeps standard error as it is.
+    std::optional<LibraryMessagesSilenced> silenced(std::in_place);
+    SoundFile input = SoundFile::OpenForReading(options.input, options.pipeLimitBytes);
+    if ((input.info().format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG) silenced.reset();
+    ProcessOne(options, input, nullptr);
+}
+
+// The batch's progress counts the frames of every input that opens, at
+// the first one's rate.
+struct BatchInputs {
+    int64_t frames = 0;
+    int sampleRate = 0;
+};
+
+BatchInputs MeasureInputs(const std::vector<std::string>& paths) {
+    BatchInputs measured;
+    for (const std::string& path : paths) {
+        try {
+            const SoundFile input = SoundFile::OpenForReading(path);
+            if (measured.sampleRate == 0) measured.sampleRate = input.info().samplerate;
+            measured.frames += input.info().frames * measured.sampleRate / std::max(input.info().samplerate, 1);
+        } catch (const HostError&) {
+            // reported when its turn comes
+        }
+    }
+    return measured;
+}
+
+// Empty when the file was processed, else why not. `each` is the batch's
+// options without its lists of files.
+std::string ProcessInBatch(const Options& each, const std::string& input, const std::string& output,
+                           BatchShare& share) {
+    Options one = each;
+    one.input = input;
+    one.output = output;
+    try {
+        SoundFile input = SoundFile::OpenForReading(one.input);
+        ProcessOne(one, input, &share);
+        return {};
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+// Each file on its own; one that fails leaves the others to finish, and
+// the run fails at the end naming how many did.
+void ProcessBatch(const Options& options) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.outputDir, error))
+        throw HostError(options.outputDir + " is no folder; --output-dir names the folder the outputs go to");
+    // Made before the threads, which keep the signals it holds.
+    const SignalsToWatcher signals;
+    const LibraryMessagesSilenced silenced;  // the MP3 decoder's notes, from many threads at once
+    std::optional<PluginLibrary> plugin;
+    if (!options.dryRun) plugin.emplace(PluginPath(options));
+    const BatchInputs measured = MeasureInputs(options.inputs);
+    std::vector<std::string> failures(options.inputs.size());
+    {
+        ProgressBar progress(measured.frames, measured.sampleRate, !options.quiet);
+        BatchShare share{plugin ? &plugin->entry() : nullptr, {}, progress};
+        const unsigned jobs = options.jobs != 0 ? options.jobs : ProcessorCount();
+        Options each = options;
+        each.inputs.clear();
+        each.outputs.clear();
+        RunOnThreads(options.inputs.size(), jobs, [&](std::size_t i) {
+            failures[i] = ProcessInBatch(each, options.inputs[i], options.outputs[i], share);
+            if (!failures[i].empty()) progress.Say("tremolo-host: " + options.inputs[i] + ": " + failures[i]);
+        });
+    }
+    const auto failed = static_cast<std::size_t>(std::count_if(failures.begin(), failures.end(),
+                                                               [](const std::string& f) { return !f.empty(); }));
+    const std::string files = std::to_string(options.inputs.size()) + " file" + (options.inputs.size() == 1 ? "" : "s");
+    if (failed != 0)
+        throw HostError(std::to_string(failed) + " of " + files + " failed; the other " +
+                        std::to_string(options.inputs.size() - failed) + " are in " + options.outputDir);
+    if (!options.quiet) ReportLine(files + " processed into " + options.outputDir);
 }
 
 // --set edits what is stored under the name; a new preset, or one saved
@@ -340,7 +549,10 @@ void RunCommand(const Options& options) {
             PrintInfo(options);
             break;
         case Command::Process:
-            ProcessFile(options);
+            if (options.outputDir.empty())
+                ProcessFile(options);
+            else
+                ProcessBatch(options);
             break;
         case Command::PresetSave:
             WritePreset(options);

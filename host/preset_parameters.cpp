@@ -1,5 +1,6 @@
 #include "host/preset_parameters.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -15,17 +16,53 @@ const ParameterInfo* FindParameter(std::string_view key) {
     return nullptr;
 }
 
-// The whole text as a finite number, in the "C" locale's form.
-std::optional<double> Number(std::string_view text) {
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
-    return number;
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) return {};
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 std::string Shortest(double value) {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The number that starts the text, in the "C" locale's form, and the unit
+// after it (blanks between them allowed): in the kind's printed unit the
+// number is scaled back to the record's units. Null when the text is neither.
+std::optional<double> RecordNumber(const TremoloKindInfo& kind, std::string_view text) {
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end == text.data() || !std::isfinite(number)) return std::nullopt;
+    const std::string_view unit = Trimmed(text.substr(static_cast<std::size_t>(end - text.data())));
+    if (unit.empty()) return number;
+    if (*kind.unit == '\0' || !SameIgnoringAsciiCase(unit, kind.unit)) return std::nullopt;
+    return number / kind.unitScale;
+}
+
+// The switch words that ReadableValueText prints.
+std::optional<double> SwitchWord(std::string_view text) {
+    if (SameIgnoringAsciiCase(text, "off")) return 0.0;
+    if (SameIgnoringAsciiCase(text, "on")) return 1.0;
+    return std::nullopt;
+}
+
+std::optional<double> RecordValue(const ParameterInfo& parameter, std::string_view text) {
+    if (!KeptAsHundredths(parameter))
+        if (const std::optional<double> word = SwitchWord(text)) return word;
+    return RecordNumber(KindOf(parameter), text);
+}
+
+// The stored count of the value as written in decimals: 0.29 in hundredths
+// is 29, though its double times 100 is a little below; finer digits are
+// truncated.
+int32_t StoredCount(double value, double storedScale) {
+    const double hundredths = value * storedScale;
+    const double nearest = std::round(hundredths);
+    constexpr double kDecimalSlack = 1e-9;
+    return static_cast<int32_t>(std::abs(hundredths - nearest) <= kDecimalSlack * std::max(1.0, std::abs(nearest))
+                                    ? nearest
+                                    : std::trunc(hundredths));
 }
 
 bool InRange(const ParameterInfo& parameter, double value) {
@@ -41,16 +78,16 @@ bool InRange(const ParameterInfo& parameter, double value) {
 ParameterSetting ParseParameterSetting(std::string_view keyAndValue) {
     const std::size_t equals = keyAndValue.find('=');
     if (equals == std::string_view::npos) Refuse("takes KEY=VALUE, not '" + std::string(keyAndValue) + "'");
-    const std::string_view key = keyAndValue.substr(0, equals);
-    const std::string_view text = keyAndValue.substr(equals + 1);
+    const std::string_view key = Trimmed(keyAndValue.substr(0, equals));
+    const std::string_view text = Trimmed(keyAndValue.substr(equals + 1));
     const ParameterInfo* parameter = FindParameter(key);
     if (parameter == nullptr)
         Refuse("knows no parameter '" + std::string(key) + "'; the keys are " + ParameterKeyList());
-    const std::optional<double> value = Number(text);
+    const std::optional<double> value = RecordValue(*parameter, text);
     if (!value || !InRange(*parameter, *value))
         Refuse(std::string(parameter->key) + " takes " + RangeText(*parameter) + ", not '" + std::string(text) + "'");
-    const double stored = KeptAsHundredths(*parameter) ? std::trunc(*value * KindOf(*parameter).storedScale) : *value;
-    return {parameter, static_cast<int32_t>(stored)};
+    return {parameter, KeptAsHundredths(*parameter) ? StoredCount(*value, KindOf(*parameter).storedScale)
+                                                    : static_cast<int32_t>(*value)};
 }
 
 double HundredthsValue(const ParameterInfo& parameter, int32_t stored) {
@@ -65,7 +102,8 @@ std::string RecordValueText(const ParameterInfo& parameter, int32_t stored) {
 std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored) {
     if (!KeptAsHundredths(parameter)) return stored == 0 ? "off" : stored == 1 ? "on" : std::to_string(stored);
     const TremoloKindInfo& kind = KindOf(parameter);
-    return Shortest(HundredthsValue(parameter, stored) * kind.unitScale) + " " + kind.unit;
+    // Scaled before the division, so that 29 hundredths read 29 %, not 28.999...
+    return Shortest(static_cast<uint32_t>(stored) * kind.unitScale / kind.storedScale) + " " + kind.unit;
 }
 
 std::string RangeText(const ParameterInfo& parameter) {

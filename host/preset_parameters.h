@@ -24,8 +24,11 @@ struct ParameterSetting {
     int32_t stored;
 };
 
-// KEY in any case; VALUE in the record's units and within the kind's range.
-// Throws UsageError naming the known keys or the range.
+// KEY in any case; VALUE within the kind's range, in any form the host
+// prints: the record's units ("0.5", "1"), the readable value with its unit
+// in any case and spacing ("50 %", "50%", "9 hz"), a switch's word ("on").
+// Blanks around either are ignored. Throws UsageError naming the known keys
+// or the range.
 ParameterSetting ParseParameterSetting(std::string_view keyAndValue);
 
 // What the record holds for the stored bits of hundredths: read unsigned and

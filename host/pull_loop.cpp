@@ -1,5 +1,7 @@
 #include "host/pull_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -121,13 +123,29 @@ void PullLoop::WriteAll() noexcept {
             if (processing_ && outputMeter_ != nullptr) outputMeter_->Add(slot.block.channels(), slot.frames);
             if (channels_ == 2 && processing_)
                 JoinStereo(slot.block.channels()[0], slot.block.channels()[1], slot.interleaved.data(), slot.frames);
-            output_.WriteFrames(FileFrames(slot), static_cast<sf_count_t>(slot.frames));
+            Write(slot);
             const bool last = slot.last;
             progress_.Pass(StageProgress::kWrite);
             if (last) return;
         }
     } catch (...) {
         progress_.Fail(std::current_exception());
+    }
+}
+
+bool PipeReaderLeft(int fd) {
+    pollfd pipe{fd, POLLOUT, 0};
+    return poll(&pipe, 1, 0) == 1 && (pipe.revents & POLLERR) != 0;
+}
+
+void PullLoop::Write(Slot& slot) {
+    if (framesBeforeReaderLeft_) return;
+    try {
+        output_.WriteFrames(FileFrames(slot), static_cast<sf_count_t>(slot.frames));
+        framesWritten_ += slot.frames;
+    } catch (const HostError&) {
+        if (pipeFd_ < 0 || !PipeReaderLeft(pipeFd_)) throw;
+        framesBeforeReaderLeft_ = framesWritten_;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "host/audio_file.h"
@@ -53,6 +54,9 @@ private:
     std::exception_ptr failure_;
 };
 
+// The descriptor is a pipe whose every reader has closed it.
+bool PipeReaderLeft(int fd);
+
 class PullLoop {
 public:
     // Blocks of blockFrames; `processing` false copies the input unchanged,
@@ -77,7 +81,15 @@ public:
         outputMeter_ = &output;
     }
 
-    // The frames the input gave, all of which reach the output.
+    // When writing fails because the output is a pipe whose reader has
+    // closed it, the rest goes unwritten, and the run goes on to the end of
+    // the input for the meters; other write failures still end the run.
+    void DropOutputWhenReaderLeaves(int outputFd) { pipeFd_ = outputFd; }
+    // The frames written before the reader left; none when it stayed.
+    std::optional<uint64_t> FramesBeforeReaderLeft() const { return framesBeforeReaderLeft_; }
+
+    // The frames the input gave, all of which reach the output (unless its
+    // reader left).
     uint64_t FramesRead() const { return framesRead_; }
 
 private:
@@ -93,6 +105,7 @@ private:
     void ReadAll() noexcept;
     void PadToWholeBlocks(Slot& slot) const noexcept;
     void WriteAll() noexcept;
+    void Write(Slot& slot);
     void ProcessAll(EffectStream* effect, ProgressBar& progress);
     // The slot's frames through the effect; false where the stream ended.
     bool Process(EffectStream& effect, Slot& slot);
@@ -108,6 +121,9 @@ private:
     Slot* current_ = nullptr;  // being processed
     std::size_t delivered_ = 0;
     uint64_t framesRead_ = 0;
+    int pipeFd_ = -1;  // DropOutputWhenReaderLeaves
+    uint64_t framesWritten_ = 0;
+    std::optional<uint64_t> framesBeforeReaderLeft_;
     EnvelopeMeter* inputMeter_ = nullptr;
     EnvelopeMeter* outputMeter_ = nullptr;  // by the reader only, looked at once it has finished
 };

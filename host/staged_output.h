@@ -5,11 +5,11 @@
 // the output is a FIFO or a device.
 #pragma once
 
-#include <csignal>
-#include <iterator>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "host/interrupt_cleanup.h"
 #include "platform/portable/replace_file.h"
 
 using tremolo::platform::FileReplacement;
@@ -39,13 +39,9 @@ public:
     void Commit();
 
 private:
-    void InstallCleanupOnSignals();
-    void RestoreSignals();
-
-    static constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
     FileReplacement file_;
-    struct sigaction previous_[std::size(kCleanupSignals)];
+    CleanupOnSignals cleanup_;
+    std::size_t registered_ = kMaxStagedAtOnce;  // the staged name's slot; none yet
 };
 
 // The whole of `bytes` as the new content of the file that `file` locks.

@@ -13,6 +13,7 @@ packages+=(libcairo2-dev)  # the host's --plot
 packages+=(binutils-mingw-w64-i686)  # windres: the language resources, read as data on native too
 if [[ $scope != demo ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev)
+  packages+=(sox)  # the documented examples of the host, run by the tests
   packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
   packages+=(dpf-source jackd2 libjack-jackd2-dev)  # the DAW plug-ins' framework; a JACK server for the JACK programs' test
   packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds

@@ -7,6 +7,9 @@
 // None of them keeps presets: the preset entry points all refuse.
 #include "tests/host/fake_plugin.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <type_traits>
 
@@ -46,7 +49,9 @@ int32_t OpenStream(EffectSettings*, const void*) {
 #if !defined(FAKE_PLUGIN_INCOMPLETE)
 uint32_t ProcessStream(StreamBuffer* buffer, EffectSettings*) {
 #if defined(FAKE_PLUGIN_SIGNALLING)
-    std::raise(SIGTERM);
+    // To the process, as a user's kill is: a thread that holds the signal
+    // does not take it, another does.
+    kill(getpid(), SIGTERM);
 #endif
 #if defined(FAKE_PLUGIN_OVERRUNNING)
     buffer->FramesProduced = static_cast<uint32_t>(buffer->FrameCount) + 1;

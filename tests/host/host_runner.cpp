@@ -1,6 +1,7 @@
 #include "tests/host/host_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -94,11 +95,16 @@ HostRun Wait(pid_t pid) {
     return run;
 }
 
-// Until every writer has closed the terminal, which for a pty reads as EIO.
-std::string ReadUntilClosed(int fd) {
+// Until every writer has closed the terminal, which for a pty reads as EIO;
+// `seen` is told of the text so far after each read.
+template <typename Seen>
+std::string ReadUntilClosed(int fd, Seen seen) {
     std::string text;
     char chunk[4096];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<std::size_t>(n));
+        seen(text);
+    }
     return text;
 }
 
@@ -127,7 +133,7 @@ HostRun RunHost(const std::vector<std::string>& arguments, const std::string& fo
     return RunCaptured(TREMOLO_HOST_PATH, arguments, folder, {});
 }
 
-HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
+HostRun RunHostOnTerminal(const std::vector<std::string>& arguments, int signalOnProgress) {
     int controller = -1, terminal = -1;
     if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
         throw std::runtime_error("cannot open a pseudo-terminal");
@@ -136,7 +142,12 @@ HostRun RunHostOnTerminal(const std::vector<std::string>& arguments) {
     const CaptureFile out;
     const pid_t pid = Spawn(TREMOLO_HOST_PATH, arguments, out.fd(), terminal);
     close(terminal);
-    const std::string shown = ReadUntilClosed(controller);
+    bool signalled = false;
+    const std::string shown = ReadUntilClosed(controller, [&](const std::string& text) {
+        if (signalOnProgress == 0 || signalled || text.find("processing [") == std::string::npos) return;
+        kill(pid, signalOnProgress);
+        signalled = true;
+    });
     close(controller);
     HostRun run = Wait(pid);
     run.out = out.Contents();

@@ -29,6 +29,7 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 HostRun RunHost(const std::vector<std::string>& arguments, const std::string& folder = "");
 
 // With stderr on a pseudo-terminal; `err` holds what the terminal received.
-HostRun RunHostOnTerminal(const std::vector<std::string>& arguments);
+// A signalOnProgress is sent to the host once its progress line shows.
+HostRun RunHostOnTerminal(const std::vector<std::string>& arguments, int signalOnProgress = 0);
 
 std::vector<std::string> Lines(const std::string& text);

@@ -70,17 +70,26 @@ INSTANTIATE_TEST_SUITE_P(Spellings, HostVersion,
                                          std::vector<std::string>{"--version", "--block", "0"}));
 
 // What --help says of each parameter (its range and unit, from the
-// parameter table) and of the output types.
+// parameter table) and of the output types, however its lines are wrapped.
 struct HelpLineCase : NamedCase {
     const char* says;
 };
 
 class HostHelpText : public testing::TestWithParam<HelpLineCase> {};
 
+std::string WithSingleBlanks(const std::string& text) {
+    std::string single;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!single.empty() && single.back() != ' ')) single += blank ? ' ' : c;
+    }
+    return single;
+}
+
 TEST_P(HostHelpText, Says) {
     const HostRun run = RunHost({"--help"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find(GetParam().says), std::string::npos) << run.out;
+    EXPECT_NE(WithSingleBlanks(run.out).find(WithSingleBlanks(GetParam().says)), std::string::npos) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

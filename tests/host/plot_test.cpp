@@ -96,27 +96,34 @@ struct PictureOverCase : NamedCase {
     void (*prepare)(const ScratchFolder&);
 };
 
+// The picture's name must end .png, .svg or .pdf: the run files it meets
+// are named so too, which their readers do not mind, or linked so.
 void NothingMore(const ScratchFolder&) {}
-void EarlierOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", "an earlier run"); }
-void EmptyOutput(const ScratchFolder& folder) { WriteText(folder / "out.wav", ""); }
-void LinkToInput(const ScratchFolder& folder) { fs::create_symlink("in.wav", folder / "alias.wav"); }
-void HardLinkToInput(const ScratchFolder& folder) { fs::create_hard_link(folder / "in.wav", folder / "alias.wav"); }
+void InputAsPng(const ScratchFolder& folder) { fs::copy_file(folder / "in.wav", folder / "take.png"); }
+void EarlierOutput(const ScratchFolder& folder) { WriteText(folder / "out.png", "an earlier run"); }
+void EmptyOutput(const ScratchFolder& folder) { WriteText(folder / "out.png", ""); }
+void LinkToInput(const ScratchFolder& folder) { fs::create_symlink("in.wav", folder / "alias.png"); }
+void HardLinkToInput(const ScratchFolder& folder) { fs::create_hard_link(folder / "in.wav", folder / "alias.png"); }
 void LinkToOutput(const ScratchFolder& folder) {
     fs::create_directory(folder / "sub");
     fs::create_symlink("../out.wav", folder / "sub/picture.png");
 }
+void PresetsAsPng(const ScratchFolder& folder) {
+    fs::copy_file(folder / "presets.ini", folder / "presets.png");
+    fs::copy_file(folder / "presets.xml", folder / "presets.pdf");
+}
 
 const PictureOverCase kPictureOverCases[] = {
-    {{"Input"}, "process in.wav out.wav --plot in.wav", NothingMore},
-    {{"InputThroughASymbolicLink"}, "process in.wav out.wav --plot alias.wav", LinkToInput},
-    {{"InputThroughAHardLink"}, "process alias.wav out.wav --plot in.wav", HardLinkToInput},
-    {{"InputOnStandardInput"}, "process - out.wav --plot in.wav < in.wav", NothingMore},
-    {{"EarlierOutput"}, "process in.wav out.wav --plot ./out.wav", EarlierOutput},
-    {{"OutputYetToBeMade"}, "process in.wav out.wav --plot out.wav", NothingMore},
+    {{"Input"}, "process take.png out.wav --plot take.png", InputAsPng},
+    {{"InputThroughASymbolicLink"}, "process in.wav out.wav --plot alias.png", LinkToInput},
+    {{"InputThroughAHardLink"}, "process in.wav out.wav --plot alias.png", HardLinkToInput},
+    {{"InputOnStandardInput"}, "process - out.wav --plot take.png < take.png", InputAsPng},
+    {{"EarlierOutput"}, "process in.wav out.png --format wav --plot ./out.png", EarlierOutput},
+    {{"OutputYetToBeMade"}, "process in.wav out.png --format wav --plot out.png", NothingMore},
     {{"OutputYetToBeMadeThroughALink"}, "process in.wav out.wav --plot sub/picture.png", LinkToOutput},
-    {{"StandardOutput"}, "process in.wav - --plot out.wav > out.wav", EmptyOutput},
-    {{"IniPresetFile"}, "process in.wav out.wav --preset presets.ini --section Deep --plot presets.ini", NothingMore},
-    {{"XmlPresetFile"}, "process in.wav out.wav --xml presets.xml --plot presets.xml", NothingMore},
+    {{"StandardOutput"}, "process in.wav - --plot out.png > out.png", EmptyOutput},
+    {{"IniPresetFile"}, "process in.wav out.wav --preset presets.png --section Deep --plot presets.png", PresetsAsPng},
+    {{"XmlPresetFile"}, "process in.wav out.wav --xml presets.pdf --plot presets.pdf", PresetsAsPng},
 };
 
 TEST(HostPlotOverRunFile, IsRefusedBeforeAnyWorkAndKeepsEveryFile) {
@@ -173,20 +180,37 @@ TEST(HostPlotNames, ReachTheFilesTheyName) {
     EXPECT_EQ(cairo_surface_status(ReadPng(folder / picture).get()), CAIRO_STATUS_SUCCESS);
 }
 
+// Noise at 1 Hz, a block at a time, so that the test's own memory stays
+// small: a child that posix_spawn starts takes its parent's peak for its own
+// (exec keeps the shared memory's high-water mark).
+void WriteNoiseInBlocks(const std::string& path, sf_count_t frames) {
+    constexpr sf_count_t kBlock = 4096;
+    const Sound block = Noise(1, 1, kBlock, 0.5f);
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> file(sf_open(path.c_str(), SFM_WRITE, &info), sf_close);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    for (sf_count_t done = 0; done < frames; done += kBlock)
+        ASSERT_EQ(sf_writef_float(file.get(), block.samples.data(), kBlock), kBlock);
+}
+
 // Files of many short windows (at 1 Hz each frame is one): the picture's
 // data stays within what its width needs, so a file eight times as long
 // as one that already fills the picture takes no more memory, and still
 // shows both curves. Before, every window was kept, twice over.
 TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
     const ScratchFolder folder;
-    const auto peak = [&](const std::string& name, sf_count_t frames) {
-        WriteSound(folder / (name + ".wav"), Noise(1, 1, frames, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    for (const auto& [name, frames] : {std::pair{"short", sf_count_t(1) << 18}, std::pair{"long", sf_count_t(1) << 21}})
+        WriteNoiseInBlocks(folder / (std::string(name) + ".wav"), frames);
+    const auto peak = [&](const std::string& name) {
         const HostRun run =
             RunHost({"process", folder / (name + ".wav"), folder / "out.wav", "--plot", folder / (name + ".png")});
         EXPECT_TRUE(SucceededQuietly(run)) << name;
         return run.peakKib;
     };
-    const long shorter = peak("short", 1 << 18), longer = peak("long", 1 << 21);
+    const long shorter = peak("short"), longer = peak("long");
 
     constexpr long kAllowedGrowthKib = 8 << 10;  // what a million windows' doubles take
     EXPECT_LT(longer - shorter, kAllowedGrowthKib) << shorter << " KiB, then " << longer << " KiB";
@@ -195,6 +219,44 @@ TEST(HostPlotMemory, StaysBoundedByThePicturesWidth) {
     for (const uint32_t colour : {kInput, kOutput})
         EXPECT_GT(CountColour(picture.get(), colour, 0, cairo_image_surface_get_height(picture.get())), 100)
             << std::hex << colour;
+}
+
+// The picture's type follows its name.
+TEST(HostPlotTypes, FollowThePicturesName) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(1, 8000, 8000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    for (const auto& [name, start] : {std::pair{"env.svg", "<?xml"}, std::pair{"env.pdf", "%PDF-"},
+                                      std::pair{"ENV.PNG", "\x89PNG"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SucceededQuietly(RunHost({"process", folder / "in.wav", folder / "out.wav", "--plot", folder / name})));
+        EXPECT_TRUE(FileBytes(folder / name).starts_with(start));
+    }
+    EXPECT_NE(FileBytes(folder / "env.svg").find("<svg"), std::string::npos);
+}
+
+// Silence, then noise: drawn whole, the silent half's envelopes lie on the
+// axis's floor; --plot-range over the noise alone leaves the floor empty.
+TEST(HostPlotRange, DrawsOnlyTheSecondsAskedFor) {
+    const ScratchFolder folder;
+    constexpr int kRate = 8000;
+    Sound sound = Noise(1, kRate, 4 * kRate, 0.5f);
+    std::fill(sound.samples.begin(), sound.samples.begin() + 2 * kRate, 0.0f);
+    WriteSound(folder / "in.wav", sound, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const auto envelopesOnTheFloor = [&](const std::vector<std::string>& range) {
+        std::vector<std::string> arguments{"process", folder / "in.wav", folder / "out.wav", "--plot",
+                                           folder / "plot.png"};
+        arguments.insert(arguments.end(), range.begin(), range.end());
+        EXPECT_TRUE(SucceededQuietly(RunHost(arguments)));
+        const Picture picture = ReadPng(folder / "plot.png");
+        constexpr int kBelowTheFrame = 40;  // the time axis's labels
+        const int bottom = cairo_image_surface_get_height(picture.get()) - kBelowTheFrame;
+        return CountColour(picture.get(), kInput, bottom - 4, bottom) +
+               CountColour(picture.get(), kOutput, bottom - 4, bottom);
+    };
+
+    EXPECT_GT(envelopesOnTheFloor({}), 100);
+    EXPECT_EQ(envelopesOnTheFloor({"--plot-range", "2:4"}), 0);
+    EXPECT_EQ(envelopesOnTheFloor({"--plot-range", "2.5:"}), 0);
 }
 
 }  // namespace

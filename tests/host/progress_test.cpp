@@ -1,6 +1,7 @@
 // The progress bar: on a terminal, for files long enough to wait on.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostProgress,
                                          ProgressCase{{"LongFileOnTerminalQuiet"}, 6, true, false, {"--quiet"}},
                                          ProgressCase{{"LongFileOnTerminalQuietShort"}, 6, true, false, {"-q"}}),
                          CaseName());
+
+// An interrupt ends the progress line, so that the shell's prompt starts on
+// a line of its own, whether the output is a file or standard output.
+TEST(HostProgressInterrupted, EndsTheLine) {
+    for (const char* output : {"out.wav", "-"}) {
+        SCOPED_TRACE(output);
+        const ScratchFolder folder;
+        WriteSound(folder / "in.wav", Noise(1, kRate, 600 * kRate, 0.5f), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        const std::string out = output == std::string("-") ? "-" : (folder / output).string();
+
+        const HostRun run = RunHostOnTerminal({"process", folder / "in.wav", out, "--block", "16"}, SIGINT);
+
+        EXPECT_EQ(run.signal, SIGINT) << run.err;
+        EXPECT_NE(run.err.find("processing ["), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
+    }
+}
 
 }  // namespace

@@ -189,4 +189,30 @@ TEST(HostEndOfOptions, TakesNamesThatLookLikeOptions) {
     EXPECT_EQ(ReadSound(folder / "-out.wav").sound.frames(), 1000);
 }
 
+struct ReaderLeavingCase : NamedCase {
+    const char* reader;  // reads standard output, and leaves before its end
+};
+
+class HostReaderLeaving : public testing::TestWithParam<ReaderLeavingCase> {};
+
+// A reader that closes the pipe early leaves the picture drawn from the
+// whole input, with a warning and exit status 0, where SIGPIPE ended the
+// run (141) with no picture.
+TEST_P(HostReaderLeaving, StillGetsThePictureDrawn) {
+    const ScratchFolder folder;
+    WriteSound(folder / "in.wav", Noise(2, 44100, 200000, 0.5f), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const HostRun run = RunPipeline(folder, std::string("HOST process in.wav - --format au --plot env.png | ") +
+                                                GetParam().reader + "; echo ${PIPESTATUS[0]}");
+
+    EXPECT_EQ(run.out, "0\n") << run.err;
+    EXPECT_NE(run.err.find("closed by its reader after "), std::string::npos) << run.err;
+    EXPECT_EQ(FileBytes(folder / "env.png").substr(1, 3), "PNG");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostReaderLeaving,
+                         testing::Values(ReaderLeavingCase{{"AfterTheHeader"}, "head -c 100 >/dev/null"},
+                                         ReaderLeavingCase{{"BeforeAnyByte"}, "true"}),
+                         CaseName());
+
 }  // namespace

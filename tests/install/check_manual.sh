@@ -16,7 +16,7 @@ covered() {  # name, as the usage text spells it
   fi
 }
 while read -r command; do covered "$command" command; done < <(
-  sed -n '/^commands:/,/^$/{/^  /p}' <<<"$usage" | sed -E 's/^  ([a-z]+( [a-z]+)?).*/\1/; s/ [A-Z].*//')
+  sed -n '/^commands:/,/^$/{/^  [a-z]/p}' <<<"$usage" | sed -E 's/^  ([a-z]+( [a-z]+)?).*/\1/; s/ [A-Z].*//')
 while read -r option; do covered "$option" option; done < <(
-  sed -n '/^options:/,/^$/{/^  /p}' <<<"$usage" | grep -oE -- '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,')
+  sed -n '/^options.*:$/,/^$/{/^  -/p}' <<<"$usage" | grep -oE -- '^  (-[a-z], )?--?[a-z][a-z-]*' | tr -d ' ,' | sed 's/^-[a-z]--/--/')
 [[ $missing == 0 ]] && echo "check_manual: every command and option has its entry"

@@ -63,8 +63,8 @@ TEST_P(Lv2ApplyAgainstHost, GivesTheSameSamples) {
     EXPECT_TRUE(SameSamples(fromLv2.sound.samples, fromHost.sound.samples));
 }
 
-// Values whose hundredths the reference host keeps exactly (it truncates:
-// 0.29 would become 0.28).
+// Values whose hundredths a double keeps exactly (the plug-in's store
+// truncates: a 0.29 double would become 0.28).
 constexpr StoredPreset kEverySetting{33, 70, 25, 370, 4750, 0, 1, 0, 0};
 constexpr StoredPreset kNoDryShare{50, 100, 100, 10, 10000, 1, 1, 1, 0};
 // With the channels linked, the right follows the left whatever its own
