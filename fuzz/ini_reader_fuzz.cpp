@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "fuzz/require.h"
-#include "platform/portable/ini_document.h"
-#include "platform/portable/ini_text.h"
-#include "platform/portable/ini_values.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
+#include "text/ini_values.h"
 
-using namespace tremolo::platform;
+using namespace tremolo::text;
 
 namespace {
 

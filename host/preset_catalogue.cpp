@@ -7,8 +7,8 @@
 #include "base/ascii_case.h"
 #include "host/preset_parameters.h"
 #include "host/utf16_text.h"
-#include "platform/portable/ini_document.h"
-#include "platform/portable/ini_text.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
 #include "xmltree/xml_tree.h"
 
 namespace {
@@ -50,7 +50,7 @@ void CollectPresets(enXml& element, const std::string& path, std::vector<XmlPres
 }  // namespace
 
 std::vector<IniSection> IniSections(std::string_view bytes) {
-    const tremolo::platform::IniDocument document(tremolo::platform::DecodeIniFile(bytes).text);
+    const tremolo::text::IniDocument document(tremolo::text::DecodeIniFile(bytes).text);
     if (document.Text().find(u'\0') != std::u16string::npos) return {};
     std::vector<IniSection> sections;
     for (const auto& section : document.Sections())

@@ -13,7 +13,7 @@
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
 #include "host/xml_preset_file.h"
-#include "platform/portable/ini_text.h"
+#include "text/ini_text.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ public:
 
     // The file's name for the plug-in, holding text.
     std::u16string Holding(std::u16string_view text) const {
-        const std::string bytes = tremolo::platform::EncodeIniFile(text, tremolo::platform::IniEncoding::Utf16LeBom);
+        const std::string bytes = tremolo::text::EncodeIniFile(text, tremolo::text::IniEncoding::Utf16LeBom);
         if (ftruncate(fd_, 0) != 0 || pwrite(fd_, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
             throw HostError(std::string("cannot write a file in memory: ") + std::strerror(errno));
         return Utf16FromUtf8("/proc/self/fd/" + std::to_string(fd_));

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 enum class IniEncoding {
     Ansi,        // 8-bit text in code page 1252, no mark
@@ -55,4 +55,4 @@ std::string FileNameBytes(std::u16string_view name);
 // Malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

@@ -1,9 +1,9 @@
-#include "platform/portable/ini_text.h"
+#include "text/ini_text.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 namespace {
 
@@ -294,4 +294,4 @@ std::string EncodeEditedIniFile(std::u16string_view text, IniEncoding encoding, 
     return bytes;
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

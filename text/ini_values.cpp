@@ -1,9 +1,9 @@
-#include "platform/portable/ini_values.h"
+#include "text/ini_values.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 namespace {
 
@@ -123,4 +123,4 @@ bool ReadStruct(std::optional<std::u16string_view> value, void* buffer, uint32_t
     return true;
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

@@ -1,11 +1,11 @@
-#include "platform/portable/ini_document.h"
+#include "text/ini_document.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "base/ascii_case.h"
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 namespace {
 
@@ -242,4 +242,4 @@ void IniDocument::Remove(std::u16string_view section, std::u16string_view key) {
     if (place.entry) Splice(place.entryLine.begin, place.entryLine.next - place.entryLine.begin, u"");
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text
