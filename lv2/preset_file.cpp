@@ -7,6 +7,7 @@
 #include "text/ini_document.h"
 #include "text/ini_text.h"
 #include "text/ini_values.h"
+#include "text/utf_codec.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/portable/common_data_folder.h"
-#include "text/ini_text.h"
+#include "text/utf_codec.h"
 
 namespace tremolo {
 

@@ -12,7 +12,7 @@
 
 #include "platform/portable/file_descriptor.h"
 #include "platform/portable/res_file.h"
-#include "text/ini_text.h"
+#include "text/utf_codec.h"
 
 namespace tremolo::platform {
 
