@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ascii_case.h"
 #include "host/file_bytes.h"
 #include "host/host_error.h"
 #include "host/preset_catalogue.h"
@@ -170,9 +171,7 @@ namespace {
 
 std::string LoweredExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of("./");
-    std::string extension = dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "";
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension;
+    return FoldedAsciiCase(dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "");
 }
 
 // One section at a time in a file of its own, which the plug-in reads

@@ -7,11 +7,14 @@
 #include "platform_library/registry_file.h"
 #include "platform_library/registry_names.h"
 #include "platform_library/registry_utf16.h"
+#include "text/trimming.h"
 #include "text/utf_codec.h"
 
 namespace {
 
-constexpr std::u16string_view kBlanks = u" \t";
+using tremolo::text::Trimmed;
+
+constexpr std::u16string_view kBlanks = tremolo::text::kSpaceAndTab;
 
 // Thrown inside the reader only; the reading as a whole returns it.
 struct ReadFault {
@@ -67,12 +70,6 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
         const bool crlf = text.substr(end, 2) == u"\r\n";
         text.remove_prefix(end + (crlf ? 2 : 1));
     }
-}
-
-std::u16string_view Trimmed(std::u16string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::u16string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // --- Lines
@@ -177,7 +174,7 @@ private:
     }
 
     void ExpectHeader() {
-        const std::u16string_view first = Trimmed(NextLine().Rest());
+        const std::u16string_view first = Trimmed(NextLine().Rest(), kBlanks);
         if (first == kRegistryFileHeader) return;
         if (first == u"REGEDIT4")
             Fail(1,
@@ -190,7 +187,7 @@ private:
     void ParseKeyLine(Cursor& line) {
         KeyEdit edit;
         edit.deleteKey = line.Take(u'-');
-        std::u16string_view path = Trimmed(line.Rest());
+        std::u16string_view path = Trimmed(line.Rest(), kBlanks);
         if (path.empty() || path.back() != u']') line.Fail(u"a key line must end with ']'");
         path.remove_suffix(1);
         const std::vector<std::u16string_view> names = SplitKeyPath(path);
