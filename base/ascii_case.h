@@ -4,11 +4,19 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 template <typename Char>
 constexpr Char FoldAsciiCase(Char c) noexcept {
     return c >= Char('A') && c <= Char('Z') ? Char(c - Char('A') + Char('a')) : c;
+}
+
+// The text as the compare sees it: for names that are kept folded.
+inline std::string FoldedAsciiCase(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = FoldAsciiCase(c);
+    return folded;
 }
 
 template <typename Char>

@@ -12,12 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "fuzz/require.h"
-#include "platform/portable/ini_document.h"
-#include "platform/portable/ini_text.h"
-#include "platform/portable/ini_values.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
+#include "text/ini_values.h"
+#include "text/trimming.h"
 
-using namespace tremolo::platform;
+using namespace tremolo::text;
 
 namespace {
 
@@ -52,26 +54,13 @@ Input Split(std::string_view bytes) {
     return input;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-std::u16string_view Trimmed(std::u16string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-
 bool SameName(std::u16string_view a, std::u16string_view b) {
-    a = Trimmed(a);
-    b = Trimmed(b);
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
+    return SameIgnoringAsciiCase(Trimmed(a, kProfileBlanks), Trimmed(b, kProfileBlanks));
 }
 
 // What a written value reads back as: up to a line break, without blanks.
 std::u16string_view StoredValue(std::u16string_view value) {
-    return Trimmed(value.substr(0, value.find_first_of(u"\r\n")));
+    return Trimmed(value.substr(0, value.find_first_of(u"\r\n")), kProfileBlanks);
 }
 
 void CheckReads(const IniDocument& document, const Input& input) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "host/header_check.h"
 #include "host/host_error.h"
 #include "host/streamed_wav.h"
@@ -45,14 +46,6 @@ SNDFILE* OpenOwningDescriptor(int fd, int mode, SF_INFO& info) { return sf_open_
 }  // namespace
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) c = Lower(c);
-    return lowered;
-}
 
 bool HoldsRate(const FileType& type, int rate) {
     return type.sampleRates.empty() ||
@@ -94,7 +87,7 @@ std::string NameList(Fits fits) {
 }  // namespace
 
 const FileType* FindFileType(std::string_view name) {
-    const std::string lowered = Lowered(name);
+    const std::string lowered = FoldedAsciiCase(name);
     for (const FileType& type : kOutputFileTypes)
         if (type.name == lowered && Writable(type)) return &type;
     return nullptr;
@@ -103,7 +96,7 @@ const FileType* FindFileType(std::string_view name) {
 const FileType* FileTypeOfName(const std::string& path) {
     const std::size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.' || dot + 1 == path.size()) return nullptr;
-    const std::string extension = Lowered(std::string_view(path).substr(dot + 1));
+    const std::string extension = FoldedAsciiCase(std::string_view(path).substr(dot + 1));
     for (const FileType& type : kOutputFileTypes)
         if (HasExtension(type, extension) && Writable(type)) return &type;
     throw UsageError("cannot write ." + extension + " files (" + path + "); name the output ." + FileTypeNames() +

@@ -7,19 +7,15 @@
 #include "base/ascii_case.h"
 #include "host/preset_parameters.h"
 #include "host/utf16_text.h"
-#include "platform/portable/ini_document.h"
-#include "platform/portable/ini_text.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
+#include "text/trimming.h"
 #include "xmltree/xml_tree.h"
 
 namespace {
 
-constexpr std::u16string_view kBlanks = u" \t";
-
-std::u16string_view Trimmed(std::u16string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::u16string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+using tremolo::text::kSpaceAndTab;
+using tremolo::text::Trimmed;
 
 bool HoldsParameter(const enXml& element) {
     return std::any_of(Parameters().begin(), Parameters().end(), [&](const ParameterInfo& parameter) {
@@ -50,7 +46,7 @@ void CollectPresets(enXml& element, const std::string& path, std::vector<XmlPres
 }  // namespace
 
 std::vector<IniSection> IniSections(std::string_view bytes) {
-    const tremolo::platform::IniDocument document(tremolo::platform::DecodeIniFile(bytes).text);
+    const tremolo::text::IniDocument document(tremolo::text::DecodeIniFile(bytes).text);
     if (document.Text().find(u'\0') != std::u16string::npos) return {};
     std::vector<IniSection> sections;
     for (const auto& section : document.Sections())
@@ -60,7 +56,7 @@ std::vector<IniSection> IniSections(std::string_view bytes) {
 
 bool SameIniSection(std::string_view a, std::string_view b) {
     const std::u16string wideA = Utf16FromUtf8(a), wideB = Utf16FromUtf8(b);
-    return SameIgnoringAsciiCase(Trimmed(wideA), Trimmed(wideB));
+    return SameIgnoringAsciiCase(Trimmed(wideA, kSpaceAndTab), Trimmed(wideB, kSpaceAndTab));
 }
 
 std::vector<XmlPresetElement> XmlPresetElements(enXml& root) {

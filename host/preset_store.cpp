@@ -7,13 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/ascii_case.h"
 #include "host/file_bytes.h"
 #include "host/host_error.h"
 #include "host/preset_catalogue.h"
 #include "host/staged_output.h"
 #include "host/utf16_text.h"
 #include "host/xml_preset_file.h"
-#include "platform/portable/ini_text.h"
+#include "text/ini_text.h"
 
 namespace {
 
@@ -170,9 +171,7 @@ namespace {
 
 std::string LoweredExtension(const std::string& path) {
     const std::size_t dot = path.find_last_of("./");
-    std::string extension = dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "";
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension;
+    return FoldedAsciiCase(dot != std::string::npos && path[dot] == '.' ? path.substr(dot + 1) : "");
 }
 
 // One section at a time in a file of its own, which the plug-in reads
@@ -189,7 +188,7 @@ public:
 
     // The file's name for the plug-in, holding text.
     std::u16string Holding(std::u16string_view text) const {
-        const std::string bytes = tremolo::platform::EncodeIniFile(text, tremolo::platform::IniEncoding::Utf16LeBom);
+        const std::string bytes = tremolo::text::EncodeIniFile(text, tremolo::text::IniEncoding::Utf16LeBom);
         if (ftruncate(fd_, 0) != 0 || pwrite(fd_, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
             throw HostError(std::string("cannot write a file in memory: ") + std::strerror(errno));
         return Utf16FromUtf8("/proc/self/fd/" + std::to_string(fd_));

@@ -8,8 +8,13 @@
 #include "host/host_error.h"
 #include "host/utf16_text.h"
 #include "platform_library/tremolo_platform.h"
+#include "text/utf_codec.h"
 
 namespace {
+
+using tremolo::text::ByteOrder;
+using tremolo::text::DecodeUtf16;
+using tremolo::text::EncodeUtf16;
 
 struct RootKey {
     std::u16string_view name;
@@ -48,22 +53,6 @@ std::string RootNameList() {
     return names;
 }
 
-std::u16string FromUtf16Le(std::string_view bytes) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
-    return text;
-}
-
-std::string ToUtf16Le(std::u16string_view text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 struct ExportedKey {
     std::u16string header;  // the header line and the blank line after it
     std::u16string body;    // the key's sections
@@ -77,7 +66,7 @@ ExportedKey ExportKey(HKEY key) {
     if (result == TREMOLO_REG_SUCCESS) result = TremoloRegExport(key, bytes.data(), &size);
     if (result != TREMOLO_REG_SUCCESS)
         throw HostError("cannot export the registry (error " + std::to_string(result) + ")");
-    const std::u16string text = FromUtf16Le(std::string_view(bytes).substr(0, size)).substr(1);
+    const std::u16string text = DecodeUtf16(std::string_view(bytes).substr(0, size), ByteOrder::LittleEndian).substr(1);
     constexpr std::u16string_view kEndOfHeader = u"\r\n\r\n";
     const std::size_t headerEnd = text.find(kEndOfHeader);
     if (headerEnd == std::u16string::npos) throw HostError("the registry's export has no header");
@@ -124,7 +113,7 @@ std::string ImportedRegistry::Export() const {
         header = std::move(exported.header);
         if (exported.body != EmptyRootBody(root)) sections += exported.body;
     }
-    return "\xFF\xFE" + ToUtf16Le(header + sections);
+    return "\xFF\xFE" + EncodeUtf16(header + sections, ByteOrder::LittleEndian);
 }
 
 bool ImportedRegistry::HasKey(const RegistryKeyPath& key) const {

@@ -2,7 +2,6 @@
 // parameter table, the plug-in's own description and the INI file of presets
 // that the reference host reads too, so that they cannot drift apart.
 //   make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "lv2/lv2_ports.h"
 #include "lv2/preset_file.h"
 #include "plugin/entry_points.h"
@@ -230,7 +230,7 @@ void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDe
 // "Deep stereo" -> "deep-stereo".
 std::string Slug(const std::string& name) {
     std::string slug;
-    for (const char c : name) slug.push_back(c == ' ' ? '-' : static_cast<char>(std::tolower(c)));
+    for (const char c : name) slug.push_back(c == ' ' ? '-' : FoldAsciiCase(c));
     return slug;
 }
 

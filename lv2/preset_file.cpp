@@ -1,43 +1,32 @@
 #include "lv2/preset_file.h"
 
-#include <charconv>
 #include <cstdint>
-#include <stdexcept>
+#include <iterator>
 #include <string_view>
 
-#include "lv2/lv2_ports.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
+#include "text/ini_values.h"
+#include "text/utf_codec.h"
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+using tremolo::text::IniDocument;
+using tremolo::text::ProfileInt;
 
-int64_t NumberOf(const std::string& text) {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) throw std::runtime_error("not a number: " + text);
-    return value;
-}
-
-void ReadValue(const std::string& line, std::vector<NamedPreset>& presets) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos || presets.empty()) throw std::runtime_error("cannot read: " + line);
-    const std::string key = Trimmed(line.substr(0, equals));
-    const int64_t value = NumberOf(Trimmed(line.substr(equals + 1)));
+// As the plug-in reads a preset: each key found by the document, its number
+// read as the profile functions read it, the default where it is missing.
+NamedPreset PresetOf(const IniDocument& document, std::u16string_view section) {
+    NamedPreset preset{tremolo::text::Utf16ToUtf8(section), DefaultStoredValues(), ProcessorOptions{}};
     for (std::size_t row = 0; row < kParameterCount; ++row)
-        if (SymbolOf(kParameterTable[row]) == key) {
-            presets.back().values[row] = static_cast<uint32_t>(value);
-            return;
-        }
-    for (uint32_t row = 0; row < kProcessorControlCount; ++row)
-        if (key == kProcessorControls[row].symbol) {
-            SetProcessorControl(presets.back().options, row, static_cast<double>(value));
-            return;
-        }
-    throw std::runtime_error("unknown key " + key);
+        preset.values[row] =
+            ProfileInt(document.Find(section, kParameterTable[row].key), static_cast<int32_t>(preset.values[row]));
+    for (uint32_t row = 0; row < kProcessorControlCount; ++row) {
+        const std::u16string key = tremolo::text::Utf8ToUtf16(kProcessorControls[row].symbol);
+        if (const auto value = document.Find(section, key))
+            SetProcessorControl(preset.options, row, static_cast<int32_t>(ProfileInt(value, 0)));
+    }
+    return preset;
 }
 
 }  // namespace
@@ -57,14 +46,9 @@ bool MeansTheSameInMono(const NamedPreset& preset) {
 }
 
 std::vector<NamedPreset> ReadPresets(std::istream& in) {
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const IniDocument document(tremolo::text::DecodeIniFile(bytes).text);
     std::vector<NamedPreset> presets;
-    for (std::string raw; std::getline(in, raw);) {
-        const std::string line = Trimmed(raw);
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[' && line.back() == ']')
-            presets.push_back({line.substr(1, line.size() - 2), DefaultStoredValues(), ProcessorOptions{}});
-        else
-            ReadValue(line, presets);
-    }
+    for (const std::u16string_view section : document.SectionNames()) presets.push_back(PresetOf(document, section));
     return presets;
 }

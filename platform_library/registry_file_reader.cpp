@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -7,10 +7,14 @@
 #include "platform_library/registry_file.h"
 #include "platform_library/registry_names.h"
 #include "platform_library/registry_utf16.h"
+#include "text/trimming.h"
+#include "text/utf_codec.h"
 
 namespace {
 
-constexpr std::u16string_view kBlanks = u" \t";
+using tremolo::text::Trimmed;
+
+constexpr std::u16string_view kBlanks = tremolo::text::kSpaceAndTab;
 
 // Thrown inside the reader only; the reading as a whole returns it.
 struct ReadFault {
@@ -30,48 +34,14 @@ std::size_t LineNumberAt(std::u16string_view text, std::size_t position) {
 
 // --- Text
 
-struct Utf8Form {
-    uint8_t leadMask, leadBits;
-    std::size_t length;
-    char32_t smallest;  // anything below has a shorter form
-};
-constexpr std::array<Utf8Form, 4> kUtf8Forms = {
-    {{0x80, 0x00, 1, 0x0}, {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}}};
-
-// The code point at the start of bytes and its length, or length 0 for a
-// malformed, overlong or surrogate sequence.
-std::pair<char32_t, std::size_t> NextUtf8(std::span<const uint8_t> bytes) {
-    const auto form = std::find_if(kUtf8Forms.begin(), kUtf8Forms.end(),
-                                   [&](const Utf8Form& f) { return (bytes[0] & f.leadMask) == f.leadBits; });
-    if (form == kUtf8Forms.end() || bytes.size() < form->length) return {0, 0};
-    char32_t codePoint = bytes[0] & static_cast<uint8_t>(~form->leadMask);
-    for (std::size_t i = 1; i < form->length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) return {0, 0};
-        codePoint = codePoint << 6 | (bytes[i] & 0x3F);
-    }
-    const bool valid =
-        codePoint >= form->smallest && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-    return {codePoint, valid ? form->length : 0};
-}
-
-void AppendUtf16(std::u16string& text, char32_t codePoint) {
-    if (codePoint < 0x10000) {
-        text.push_back(static_cast<char16_t>(codePoint));
-    } else {
-        text.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
-    }
-}
-
+// Text that is no UTF-8 is refused, at the line of its first fault.
 std::u16string DecodeUtf8(std::span<const uint8_t> bytes) {
-    std::u16string text;
-    while (!bytes.empty()) {
-        const auto [codePoint, length] = NextUtf8(bytes);
-        if (length == 0) Fail(LineNumberAt(text, text.size()), u"the text is not valid UTF-8");
-        AppendUtf16(text, codePoint);
-        bytes = bytes.subspan(length);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const std::optional<std::size_t> fault = tremolo::text::FirstUtf8Fault(text)) {
+        const std::u16string before = tremolo::text::Utf8ToUtf16(text.substr(0, *fault));
+        Fail(LineNumberAt(before, before.size()), u"the text is not valid UTF-8");
     }
-    return text;
+    return tremolo::text::Utf8ToUtf16(text);
 }
 
 std::u16string DecodeUtf16Le(std::span<const uint8_t> bytes) {
@@ -100,12 +70,6 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
         const bool crlf = text.substr(end, 2) == u"\r\n";
         text.remove_prefix(end + (crlf ? 2 : 1));
     }
-}
-
-std::u16string_view Trimmed(std::u16string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::u16string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 // --- Lines
@@ -210,7 +174,7 @@ private:
     }
 
     void ExpectHeader() {
-        const std::u16string_view first = Trimmed(NextLine().Rest());
+        const std::u16string_view first = Trimmed(NextLine().Rest(), kBlanks);
         if (first == kRegistryFileHeader) return;
         if (first == u"REGEDIT4")
             Fail(1,
@@ -223,7 +187,7 @@ private:
     void ParseKeyLine(Cursor& line) {
         KeyEdit edit;
         edit.deleteKey = line.Take(u'-');
-        std::u16string_view path = Trimmed(line.Rest());
+        std::u16string_view path = Trimmed(line.Rest(), kBlanks);
         if (path.empty() || path.back() != u']') line.Fail(u"a key line must end with ']'");
         path.remove_suffix(1);
         const std::vector<std::u16string_view> names = SplitKeyPath(path);

@@ -7,15 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf_codec.h"
+
 // The code units of the bytes; a last odd byte is left out.
 inline std::u16string Utf16LeUnits(std::span<const uint8_t> bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
-    return units;
+    return tremolo::text::DecodeUtf16(bytes, tremolo::text::ByteOrder::LittleEndian);
 }
 
 inline void AppendUtf16Le(std::vector<uint8_t>& bytes, std::u16string_view text) {
-    for (char16_t c : text) bytes.insert(bytes.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)});
+    const std::string encoded = tremolo::text::EncodeUtf16(text, tremolo::text::ByteOrder::LittleEndian);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
 }

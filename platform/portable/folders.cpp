@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "platform/portable/common_data_folder.h"
-#include "platform/portable/ini_text.h"
+#include "text/utf_codec.h"
 
 namespace tremolo {
 
 const PathForm kSystemPathForm{u'/', false};
 
 namespace platform {
+
+using namespace tremolo::text;
+
 namespace {
 
 constexpr const char* kCommonDataVariable = "TREMOLO_COMMON_DATA";

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "platform/portable/file_descriptor.h"
-#include "platform/portable/ini_document.h"
-#include "platform/portable/ini_text.h"
-#include "platform/portable/ini_values.h"
 #include "platform/portable/replace_file.h"
+#include "text/ini_document.h"
+#include "text/ini_text.h"
+#include "text/ini_values.h"
+#include "text/utf_codec.h"
 
 namespace tremolo::platform {
+
+using namespace tremolo::text;
 
 namespace {
 

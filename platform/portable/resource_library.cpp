@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "platform/portable/file_descriptor.h"
-#include "platform/portable/ini_text.h"
 #include "platform/portable/res_file.h"
+#include "text/utf_codec.h"
 
 namespace tremolo::platform {
+
+using namespace tremolo::text;
+
 namespace {
 
 // A language's resources are a few kilobytes; anything this large is not one.

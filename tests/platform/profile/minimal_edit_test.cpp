@@ -7,7 +7,7 @@
 #include <optional>
 
 
-#include "platform/portable/ini_document.h"
+#include "text/ini_document.h"
 #include "tests/platform/profile/profile_writes.h"
 #include "tests/platform/profile/scratch_files.h"
 
@@ -196,7 +196,7 @@ TEST(IniDocumentSections, AreNamedOnceInFileOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const tremolo::platform::IniDocument document(c.text);
+        const tremolo::text::IniDocument document(c.text);
         const auto names = document.SectionNames();
         EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.end()), c.sections);
     }

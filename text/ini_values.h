@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 // As GetPrivateProfileString into a buffer of bufferChars characters.
 std::u16string ProfileString(std::optional<std::u16string_view> value, std::u16string_view defaultText,
@@ -26,4 +26,4 @@ std::u16string StructText(const void* bytes, uint32_t count);
 // text of exactly count bytes with a matching sum.
 bool ReadStruct(std::optional<std::u16string_view> value, void* buffer, uint32_t count);
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

@@ -1,11 +1,12 @@
-#include "platform/portable/ini_document.h"
+#include "text/ini_document.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "base/ascii_case.h"
+#include "text/trimming.h"
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 namespace {
 
@@ -14,18 +15,9 @@ constexpr std::u16string_view kLineBreaks = u"\r\n";
 constexpr std::u16string_view kTextEnds{u"\r\n\0", 3};
 constexpr std::u16string_view kDefaultLineBreak = u"\r\n";
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == u'\r' || c == u'\n'; }
+std::u16string_view TrimLeadingBlanks(std::u16string_view s) { return TrimmedLeading(s, kProfileBlanks); }
 
-std::u16string_view TrimLeadingBlanks(std::u16string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    return s;
-}
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-    s = TrimLeadingBlanks(s);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::u16string_view TrimBlanks(std::u16string_view s) { return Trimmed(s, kProfileBlanks); }
 
 // Names and values are C strings on the Win32 side: a NUL ends them.
 std::u16string_view CutAtNul(std::u16string_view s) { return s.substr(0, s.find(u'\0')); }
@@ -242,4 +234,4 @@ void IniDocument::Remove(std::u16string_view section, std::u16string_view key) {
     if (place.entry) Splice(place.entryLine.begin, place.entryLine.next - place.entryLine.begin, u"");
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/portable/ini_text.h"
+#include "text/ini_text.h"
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 // Names match with the blanks around them removed and without regard to
 // ASCII case. The lines before the first section header form the section
@@ -65,4 +65,4 @@ private:
     std::vector<TextPiece> pieces_;
 };
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

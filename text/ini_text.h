@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tremolo::platform {
+namespace tremolo::text {
 
 enum class IniEncoding {
     Ansi,        // 8-bit text in code page 1252, no mark
@@ -47,12 +47,4 @@ struct TextPiece {
 std::string EncodeEditedIniFile(std::u16string_view text, IniEncoding encoding, std::string_view oldBytes,
                                 std::span<const TextPiece> pieces);
 
-std::string Utf16ToUtf8(std::u16string_view text);
-// A file name's bytes from its UTF-16 form, as the host contract gives it:
-// UTF-8, with each unpaired U+DC80 to U+DCFF as the byte 0x80 to 0xFF, so
-// that a name that is no UTF-8 reaches the file it names.
-std::string FileNameBytes(std::u16string_view name);
-// Malformed sequences become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view bytes);
-
-}  // namespace tremolo::platform
+}  // namespace tremolo::text

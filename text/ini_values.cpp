@@ -1,9 +1,11 @@
-#include "platform/portable/ini_values.h"
+#include "text/ini_values.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace tremolo::platform {
+#include "text/trimming.h"
+
+namespace tremolo::text {
 
 namespace {
 
@@ -26,12 +28,6 @@ std::u16string CopyToBuffer(std::u16string_view text, std::size_t bufferChars) {
     std::u16string copy(text.substr(0, std::min(text.size(), bufferChars - 1)));
     if (quoted && bufferChars >= text.size() && !copy.empty()) copy.pop_back();
     return copy;
-}
-
-// Only trailing spaces come off a default, not tabs.
-std::u16string_view TrimTrailingSpaces(std::u16string_view s) {
-    while (!s.empty() && s.back() == u' ') s.remove_suffix(1);
-    return s;
 }
 
 // The digit's value in base, or -1 for a character that is none.
@@ -83,7 +79,7 @@ char16_t HexDigit(unsigned value) { return u"0123456789ABCDEF"[value & 0xF]; }
 
 std::u16string ProfileString(std::optional<std::u16string_view> value, std::u16string_view defaultText,
                              std::size_t bufferChars) {
-    return CopyToBuffer(value ? *value : TrimTrailingSpaces(defaultText), bufferChars);
+    return CopyToBuffer(value ? *value : TrimmedTrailing(defaultText, u" "), bufferChars);
 }
 
 uint32_t ProfileInt(std::optional<std::u16string_view> value, int32_t defaultValue) {
@@ -123,4 +119,4 @@ bool ReadStruct(std::optional<std::u16string_view> value, void* buffer, uint32_t
     return true;
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::text
