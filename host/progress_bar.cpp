@@ -57,9 +57,11 @@ void ProgressBar::Advance(uint64_t frames) {
     if (percent <= drawnPercent_.load()) return;
     const std::lock_guard lock(drawing_);
     if (percent <= drawnPercent_.load()) return;
+    // Known to be open before it is, so that an interrupt as it appears
+    // still ends it.
+    SetOpenProgressLine(fileno(HostMessages()));
     Draw(percent, done);
     drawnPercent_.store(percent);
-    SetOpenProgressLine(fileno(HostMessages()));
 }
 
 void ProgressBar::Say(const std::string& line) {
