@@ -13,6 +13,13 @@ if(WIN32)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-in library and preset editor")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tremolo-${PROJECT_VERSION}-win32)
+  # With the 64-bit build's DAW plug-ins in bin/x64 (the win64 preset's
+  # tree, built first).
+  set(TREMOLO_WIN64_BUILD_DIR "" CACHE PATH "The 64-bit build whose DAW plug-ins the archive carries")
+  if(TREMOLO_WIN64_BUILD_DIR)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/" "${TREMOLO_WIN64_BUILD_DIR};${PROJECT_NAME};daw_x64;/")
+  endif()
   include(CPack)
   return()
 endif()

@@ -131,7 +131,16 @@ $top/examples/presets.reg
 $top/examples/presets.xml
 $top/include/tremolo/abi_types.h
 $top/include/tremolo/host_contract.h
-$top/include/tremolo/tremolo_parameters.h" "$(unzip -Z1 "$zip")"
+$top/include/tremolo/tremolo_parameters.h
+$top/bin/x64/tremolo-stereo.clap
+$top/bin/x64/tremolo-mono.clap
+$top/bin/x64/tremolo-stereo.vst3/Contents/x86_64-win/tremolo-stereo.vst3
+$top/bin/x64/tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3" "$(unzip -Z1 "$zip")"
+# The plug-ins in x64 are 64-bit Windows modules.
+for module in tremolo-stereo.clap tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3; do
+  unzip -p "$zip" "$top/bin/x64/$module" >"$work/module"
+  file "$work/module" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$module in $zip is $(file -b "$work/module")"
+done
 # Every line of the text files ends in CR LF (the registry file is UTF-16).
 for file in README.txt LICENSE.txt examples/presets.ini examples/presets.reg examples/presets.xml; do
   text=$(unzip -p "$zip" "$top/$file" | { if [[ $file == *.reg ]]; then iconv -f UTF-16 -t UTF-8; else cat; fi; })
