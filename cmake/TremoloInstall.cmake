@@ -9,12 +9,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/TremoloInstallDirs.cmake)
 
 # The Debian packages, by component, as Debian splits a library: the shared
 # libraries under the SONAME's name, the files to build against them, the
-# program, the LV2 plug-ins.
+# program, the plug-ins of each format, the JACK programs.
 set(TREMOLO_COMPONENTS runtime development host lv2)
+if(TREMOLO_DAW_PLUGINS)
+  list(APPEND TREMOLO_COMPONENTS vst3 clap jack)
+endif()
 set(TREMOLO_PACKAGE_runtime libtremolo${PROJECT_VERSION_MAJOR})
 set(TREMOLO_PACKAGE_development libtremolo-dev)
 set(TREMOLO_PACKAGE_host tremolo-host)
-set(TREMOLO_PACKAGE_lv2 tremolo-lv2)
+foreach(format lv2 vst3 clap jack)
+  set(TREMOLO_PACKAGE_${format} tremolo-${format})
+endforeach()
 
 # The licence in Debian's machine-readable form, from LICENSE itself.
 function(tremolo_debian_copyright output)

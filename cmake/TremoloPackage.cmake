@@ -13,6 +13,13 @@ if(WIN32)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "audio effect plug-in library and preset editor")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tremolo-${PROJECT_VERSION}-win32)
+  # With the 64-bit build's DAW plug-ins in bin/x64 (the win64 preset's
+  # tree, built first).
+  set(TREMOLO_WIN64_BUILD_DIR "" CACHE PATH "The 64-bit build whose DAW plug-ins the archive carries")
+  if(TREMOLO_WIN64_BUILD_DIR)
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/" "${TREMOLO_WIN64_BUILD_DIR};${PROJECT_NAME};daw_x64;/")
+  endif()
   include(CPack)
   return()
 endif()
@@ -76,5 +83,22 @@ set(CPACK_DEBIAN_LV2_PACKAGE_SECTION sound)
 string(CONCAT CPACK_DEBIAN_LV2_DESCRIPTION "tremolo audio effect as LV2 plug-ins\n" ${_about}
   "This package holds a mono and a stereo LV2 plug-in on the library's\n"
   "kernel, with the bundled presets, for any LV2 host.")
+
+# The DAW plug-ins, one package a format. The JACK programs open libjack
+# when they start, so no linked library tells dpkg-shlibdeps of it.
+foreach(format vst3 clap jack)
+  string(TOUPPER ${format} FORMAT)
+  set(CPACK_DEBIAN_${FORMAT}_PACKAGE_SECTION sound)
+endforeach()
+string(CONCAT CPACK_DEBIAN_VST3_DESCRIPTION "tremolo audio effect as VST3 plug-ins\n" ${_about}
+  "This package holds a mono and a stereo VST3 plug-in on the library's\n"
+  "kernel, with the bundled presets as programs, for any VST3 host.")
+string(CONCAT CPACK_DEBIAN_CLAP_DESCRIPTION "tremolo audio effect as CLAP plug-ins\n" ${_about}
+  "This package holds a mono and a stereo CLAP plug-in on the library's\n"
+  "kernel, with the bundled presets, for any CLAP host.")
+set(CPACK_DEBIAN_JACK_PACKAGE_DEPENDS "libjack-jackd2-0 | libjack-0.125")
+string(CONCAT CPACK_DEBIAN_JACK_DESCRIPTION "tremolo audio effect as JACK programs\n" ${_about}
+  "This package holds a mono and a stereo program that put the effect on\n"
+  "a JACK server's audio, for a live input without a DAW.")
 
 include(CPack)

@@ -1,15 +1,3 @@
-# 32-bit Windows, cross-built with mingw-w64. The -posix compiler variant has
-# std::thread and std::mutex, which googletest needs.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows: the plug-in DLL, its editor and their tests.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Everything linked in: a program or DLL that imports the compiler's runtime
-# DLLs does not start where they are missing (Wine exits with 53, silently).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

@@ -1,8 +1,8 @@
 #!/bin/bash
-# Builds both targets and runs every test: natively, and the Windows build
-# under Wine in a 32-bit prefix made inside the build tree. Every stage runs,
-# whatever the ones before it gave; the end lists each stage's result, and
-# the exit status is non-zero when any failed.
+# Builds every target and runs every test: natively, and the Windows builds
+# under Wine in prefixes of their word size made inside the build trees.
+# Every stage runs, whatever the ones before it gave; the end lists each
+# stage's result, and the exit status is non-zero when any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,6 +12,11 @@ native_build() {
   cmake --preset native -DTREMOLO_TESTS=ON -DTREMOLO_BENCHMARKS=ON -DTREMOLO_LV2=ON -DTREMOLO_DAW_PLUGINS=ON && cmake --build --preset native -j "$jobs"
 }
 win32_build() { cmake --preset win32 && cmake --build --preset win32 -j "$jobs"; }
+# The 64-bit Windows VST3 and CLAP plug-ins, and their test under Wine in a
+# 64-bit prefix (the Windows archive carries them).
+win64() {
+  cmake --preset win64 && cmake --build --preset win64 -j "$jobs" && scripts/win32-tests.sh "$jobs" win64
+}
 native_tests() { ctest --preset native -j "$jobs"; }
 # The packages, made from the build trees just tested, and what they hold.
 packages() { scripts/package.sh "$jobs" && tests/install/check_packages.sh build; }
@@ -35,7 +40,7 @@ fuzz() {
 wine_tests() { xvfb-run -a -s "-screen 0 1024x768x24" scripts/win32-tests.sh "$jobs"; }
 
 results=() failed=()
-for stage in dependencies native_build win32_build native_tests packages sanitizers thread_sanitizer fuzz wine_tests; do
+for stage in dependencies native_build win32_build win64 native_tests packages sanitizers thread_sanitizer fuzz wine_tests; do
   echo "=== $stage"
   start=$SECONDS
   if "$stage"; then outcome=passed; else outcome=FAILED failed+=("$stage"); fi

@@ -2,12 +2,12 @@
 
 #include <clap/plugin-features.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/plugin_module.h"
 
 namespace {
 
@@ -75,9 +75,10 @@ int64_t ReadFrom(const clap_istream_t* stream, void* buffer, uint64_t size) {
 }  // namespace
 
 ClapModule::ClapModule(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    entry_ = static_cast<const clap_plugin_entry_t*>(dlsym(handle_, "clap_entry"));
+    std::string error;
+    handle_ = tremolo::platform::LoadPluginModule(path, error);
+    if (handle_ == nullptr) throw std::runtime_error(error);
+    entry_ = static_cast<const clap_plugin_entry_t*>(tremolo::platform::FindPluginExport(handle_, "clap_entry"));
     if (entry_ == nullptr || !entry_->init(path.c_str())) throw std::runtime_error("no CLAP entry in " + path);
     factory_ = static_cast<const clap_plugin_factory_t*>(entry_->get_factory(CLAP_PLUGIN_FACTORY_ID));
     if (factory_ == nullptr || factory_->get_plugin_count(factory_) == 0)
@@ -86,7 +87,7 @@ ClapModule::ClapModule(const std::string& path) {
 
 ClapModule::~ClapModule() {
     entry_->deinit();
-    dlclose(handle_);
+    tremolo::platform::FreePluginModule(handle_);
 }
 
 ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock)

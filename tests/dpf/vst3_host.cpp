@@ -1,11 +1,11 @@
 #include "tests/dpf/vst3_host.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <travesty/bstream.h>
+
+#include "platform/plugin_module.h"
 
 namespace {
 
@@ -123,16 +123,30 @@ void Check(v3_result result, const char* what) {
     if (result != V3_OK) throw std::runtime_error(what);
 }
 
+// The module's start and end calls, named and typed by the platform: on
+// Windows the start takes no handle.
+#ifdef _WIN32
+constexpr char kModuleEntry[] = "InitDll";
+constexpr char kModuleExit[] = "ExitDll";
+bool EnterModule(void* entry, void*) { return reinterpret_cast<bool (*)()>(entry)(); }
+#else
+constexpr char kModuleEntry[] = "ModuleEntry";
+constexpr char kModuleExit[] = "ModuleExit";
+bool EnterModule(void* entry, void* handle) { return reinterpret_cast<bool (*)(void*)>(entry)(handle); }
+#endif
+
 }  // namespace
 
 Vst3Module::Vst3Module(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error(dlerror());
-    using Entry = bool (*)(void*);
+    std::string error;
+    handle_ = tremolo::platform::LoadPluginModule(path, error);
+    if (handle_ == nullptr) throw std::runtime_error(error);
     using GetFactory = v3_plugin_factory** (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(handle_, "ModuleEntry"));
-    const auto getFactory = reinterpret_cast<GetFactory>(dlsym(handle_, "GetPluginFactory"));
-    if (entry == nullptr || getFactory == nullptr || !entry(handle_)) throw std::runtime_error("no VST3 entry");
+    void* const entry = tremolo::platform::FindPluginExport(handle_, kModuleEntry);
+    const auto getFactory =
+        reinterpret_cast<GetFactory>(tremolo::platform::FindPluginExport(handle_, "GetPluginFactory"));
+    if (entry == nullptr || getFactory == nullptr || !EnterModule(entry, handle_))
+        throw std::runtime_error("no VST3 entry");
     factory_ = getFactory();
     if (factory_ == nullptr) throw std::runtime_error("no factory");
 }
@@ -140,8 +154,8 @@ Vst3Module::Vst3Module(const std::string& path) {
 Vst3Module::~Vst3Module() {
     Unref(factory_);
     using Exit = bool (*)();
-    if (const auto exit = reinterpret_cast<Exit>(dlsym(handle_, "ModuleExit"))) exit();
-    dlclose(handle_);
+    if (const auto exit = reinterpret_cast<Exit>(tremolo::platform::FindPluginExport(handle_, kModuleExit))) exit();
+    tremolo::platform::FreePluginModule(handle_);
 }
 
 Vst3Instance::Vst3Instance(const Vst3Module& module, double sampleRate, uint32_t channels, uint32_t maxBlock)

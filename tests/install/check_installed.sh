@@ -5,8 +5,9 @@
 # lv2ls finds the two LV2 plug-ins, described with the project version and
 # the licence; the installed bundle holds every file of the built one, and
 # lv2info reads it without a complaint and lists its presets; the installed
-# tremolo-host tells its version and finds the installed plug-in. Every
-# Tremolo library a program loads must come from the tree.
+# tremolo-host tells its version and finds the installed plug-in; the DAW
+# plug-ins export their entry points. Every Tremolo library a program loads
+# must come from the tree.
 #   check_installed.sh TREE VERSION WORK_DIR BUILT_LV2_BUNDLE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -85,4 +86,15 @@ done
   fail "tremolo-host --version says $("$tree/bin/tremolo-host" --version)"
 run_from_tree "$tree/bin/tremolo-host" info >/dev/null
 [[ -s $tree/share/man/man1/tremolo-host.1.gz ]] || fail "no manual page"
+# (d) the DAW plug-ins, where built: each module exports its format's entry
+# point, each JACK program has its manual page.
+exports() { nm -D --defined-only "$1" | awk '{ print $3 }'; }
+if [[ -d $tree/lib/clap ]]; then
+  for name in tremolo-stereo tremolo-mono; do
+    grep -qx clap_entry <(exports "$tree/lib/clap/tremolo/$name.clap") || fail "$name.clap exports no clap_entry"
+    grep -qx GetPluginFactory <(exports "$tree/lib/vst3/$name.vst3/Contents/x86_64-linux/$name.so") ||
+      fail "$name.vst3 exports no GetPluginFactory"
+    [[ -x $tree/bin/$name && -s $tree/share/man/man1/$name.1.gz ]] || fail "no JACK program $name with its manual page"
+  done
+fi
 echo "check_installed: $tree holds a working installation of $version"

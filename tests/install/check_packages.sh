@@ -44,7 +44,7 @@ depends_on() {  # package, dependencies (each "name" or "name (= VERSION)")
 
 lib=$prefix/lib/$multiarch
 doc=$prefix/share/doc
-packages=(libtremolo$major libtremolo-dev tremolo-host tremolo-lv2)
+packages=(libtremolo$major libtremolo-dev tremolo-host tremolo-lv2 tremolo-vst3 tremolo-clap tremolo-jack)
 for package in "${packages[@]}"; do
   [[ $(field "$package" Package) == "$package" && $(field "$package" Version) == "$deb_version" &&
      $(field "$package" Architecture) == amd64 ]] ||
@@ -58,6 +58,10 @@ depends_on "libtremolo$major" libc6 libstdc++6
 depends_on libtremolo-dev "libtremolo$major (= $deb_version)"
 depends_on tremolo-host "libtremolo$major (= $deb_version)" libsndfile1 libpugixml1v5 libcairo2
 depends_on tremolo-lv2 libc6
+depends_on tremolo-vst3 libc6 libstdc++6
+depends_on tremolo-clap libc6 libstdc++6
+# The JACK programs open libjack at start, which no linked library tells.
+depends_on tremolo-jack libc6 "libjack-jackd2-0 | libjack-0.125"
 
 holds_all "libtremolo$major" "$lib/libtremolo.so.$major
 $lib/libtremolo.so.$version
@@ -83,6 +87,14 @@ $doc/tremolo-host/examples/presets.xml
 $doc/tremolo-host/examples/test-signal.wav" "$(files_of tremolo-host)"
 # The whole bundle: check_installed.sh compares it with the built one.
 holds_all tremolo-lv2 "$prefix/lib/lv2/tremolo.lv2/tremolo.so" "$(files_of tremolo-lv2)"
+holds_all tremolo-vst3 "$prefix/lib/vst3/tremolo-stereo.vst3/Contents/x86_64-linux/tremolo-stereo.so
+$prefix/lib/vst3/tremolo-mono.vst3/Contents/x86_64-linux/tremolo-mono.so" "$(files_of tremolo-vst3)"
+holds_all tremolo-clap "$prefix/lib/clap/tremolo/tremolo-stereo.clap
+$prefix/lib/clap/tremolo/tremolo-mono.clap" "$(files_of tremolo-clap)"
+holds_all tremolo-jack "$prefix/bin/tremolo-stereo
+$prefix/bin/tremolo-mono
+$prefix/share/man/man1/tremolo-stereo.1.gz
+$prefix/share/man/man1/tremolo-mono.1.gz" "$(files_of tremolo-jack)"
 # The plug-in's common data folder is made by the scripts, not shipped.
 for script in postinst postrm; do
   dpkg-deb --ctrl-tarfile "$(deb "libtremolo$major")" | tar -xO "./$script" | grep -q /var/lib/tremolo ||
@@ -119,7 +131,16 @@ $top/examples/presets.reg
 $top/examples/presets.xml
 $top/include/tremolo/abi_types.h
 $top/include/tremolo/host_contract.h
-$top/include/tremolo/tremolo_parameters.h" "$(unzip -Z1 "$zip")"
+$top/include/tremolo/tremolo_parameters.h
+$top/bin/x64/tremolo-stereo.clap
+$top/bin/x64/tremolo-mono.clap
+$top/bin/x64/tremolo-stereo.vst3/Contents/x86_64-win/tremolo-stereo.vst3
+$top/bin/x64/tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3" "$(unzip -Z1 "$zip")"
+# The plug-ins in x64 are 64-bit Windows modules.
+for module in tremolo-stereo.clap tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3; do
+  unzip -p "$zip" "$top/bin/x64/$module" >"$work/module"
+  file "$work/module" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$module in $zip is $(file -b "$work/module")"
+done
 # Every line of the text files ends in CR LF (the registry file is UTF-16).
 for file in README.txt LICENSE.txt examples/presets.ini examples/presets.reg examples/presets.xml; do
   text=$(unzip -p "$zip" "$top/$file" | { if [[ $file == *.reg ]]; then iconv -f UTF-16 -t UTF-8; else cat; fi; })

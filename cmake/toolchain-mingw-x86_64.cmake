@@ -1,0 +1,3 @@
+# 64-bit Windows: the DAW plug-ins and their tests.
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)
