@@ -6,6 +6,10 @@
 #define DISTRHO_PLUGIN_HAS_UI 1
 #define DISTRHO_UI_USE_CAIRO 1
 #define DISTRHO_UI_USER_RESIZABLE 1
+// The VST3 stays one object that processes and is edited, as before the
+// window: hosts and projects keep the one class. The window itself only
+// uses the parameter calls.
+#define DISTRHO_PLUGIN_WANT_DIRECT_ACCESS 1
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_WANT_PROGRAMS 1
 #define DISTRHO_PLUGIN_WANT_TIMEPOS 1
