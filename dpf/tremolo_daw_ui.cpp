@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "DistrhoUI.hpp"
+#include "app/language_library.h"
 #include "dpf/daw_values.h"
 #include "dpf/window_geometry.h"
+#include "ui/settings_dialog_template.h"
 
 START_NAMESPACE_DISTRHO
 
@@ -89,9 +92,33 @@ std::optional<ShownRow> ParameterOn(uint16_t id) {
     return std::nullopt;
 }
 
+// The settings window's texts by control, from the language that
+// Language.ini names as the settings window takes them, else English. The
+// language is read the first time a window opens, as the library reads it
+// when a host loads it.
+std::map<uint32_t, std::string> TemplateTexts() {
+    std::map<uint32_t, std::string> texts;
+    try {
+        tremolo::LoadLanguageLibrary();
+        const auto dialog = tremolo::platform::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
+        if (dialog)
+            for (const tremolo::platform::DialogControl& control : dialog->controls)
+                if (control.text.ordinal == 0) texts[control.id] = Utf8Of(control.text.name);
+    } catch (...) {
+        // No language: the layout's own texts. Nothing leaves into the host.
+    }
+    return texts;
+}
+
+std::string TextOf(const ui::ControlRow& row, const std::map<uint32_t, std::string>& texts) {
+    const auto translated = texts.find(row.id);
+    return translated != texts.end() ? translated->second : Utf8Of(row.text);
+}
+
 // The template's controls of the variant's parameters, the frames around
 // them and the labels in those frames; a mono window has no right channel.
 std::vector<Item> TemplateItems() {
+    const std::map<uint32_t, std::string> texts = TemplateTexts();
     std::vector<Item> items;
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         const std::optional<ShownRow> shown = ParameterOn(row.id);
@@ -100,7 +127,7 @@ std::vector<Item> TemplateItems() {
         if (!index) continue;
         const bool slider = ui::ShownOnSlider(kParameterTable[shown->row]);
         const ItemKind kind = shown->valueText ? ItemKind::ValueText : slider ? ItemKind::Slider : ItemKind::Box;
-        items.push_back({kind, tremolo::daw::RectOf(row), Utf8Of(row.text), *index});
+        items.push_back({kind, tremolo::daw::RectOf(row), TextOf(row, texts), *index});
     }
     const auto holdsControl = [&items](const UnitRect& frame) {
         return std::any_of(items.begin(), items.end(), [&frame](const Item& item) {
@@ -111,14 +138,14 @@ std::vector<Item> TemplateItems() {
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         const bool frame = row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
         if (frame && holdsControl(tremolo::daw::RectOf(row)))
-            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), Utf8Of(row.text), 0,
+            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), TextOf(row, texts), 0,
                               row.kind == ui::DialogItemKind::Frame});
     }
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
         const UnitRect rect = tremolo::daw::RectOf(row);
         if (std::any_of(frames.begin(), frames.end(), [&rect](const Item& f) { return f.rect.Contains(rect); }))
-            items.push_back({ItemKind::Label, rect, Utf8Of(row.text)});
+            items.push_back({ItemKind::Label, rect, TextOf(row, texts)});
     }
     items.insert(items.begin(), frames.begin(), frames.end());
     return items;
@@ -167,7 +194,10 @@ const std::vector<Item>& Items() {
     return items;
 }
 
-const double kNaturalWidth = RightEdge(Items());
+double NaturalWidth() {
+    static const double width = RightEdge(Items());
+    return width;
+}
 
 uint NaturalPixels(double units, double perUnit) { return static_cast<uint>(std::lround(units * perUnit)); }
 
@@ -211,7 +241,7 @@ void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c
 class TremoloDawUI : public UI {
 public:
     TremoloDawUI()
-        : UI(NaturalPixels(kNaturalWidth, tremolo::daw::kPixelsPerUnitX),
+        : UI(NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX),
              NaturalPixels(tremolo::daw::kStripBottom + 2, tremolo::daw::kPixelsPerUnitY), true),
           links_(Links()),
           lock_(LockIndex()),
@@ -242,7 +272,7 @@ protected:
         SetColour(cr, kFace);
         cairo_paint(cr);
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 6.0 * ScaleY());
+        cairo_set_font_size(cr, 5.6 * ScaleY());
         cairo_set_line_width(cr, std::max(1.0, ScaleY() / 3.0));
         for (const Item& item : Items()) Draw(cr, item);
     }
@@ -307,7 +337,7 @@ protected:
     }
 
 private:
-    double ScaleX() const { return getWidth() / kNaturalWidth; }
+    double ScaleX() const { return getWidth() / NaturalWidth(); }
     double ScaleY() const { return getHeight() / (tremolo::daw::kStripBottom + 2); }
 
     const Item* ItemAt(double px, double py) const {

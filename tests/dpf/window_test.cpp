@@ -139,8 +139,9 @@ TEST(DawWindow, APointerDragOnTheDrySliderReachesTheSound) {
     const JackServer server(TREMOLO_JACKD, folder);
     ASSERT_TRUE(server.Ready()) << server.Log();
     LevelProbe probe(server.Name());
+    // The data folder in the test's, without a Language.ini: English.
     const std::vector<std::string> environment{"DISPLAY=" + display.Name(), "JACK_DEFAULT_SERVER=" + server.Name(),
-                                               "JACK_NO_START_SERVER=1"};
+                                               "JACK_NO_START_SERVER=1", "TREMOLO_COMMON_DATA=" + folder.string()};
     BackgroundProgram program(TREMOLO_JACK_PROGRAM, {}, environment, folder / "program.log", false);
     ASSERT_TRUE(probe.ConnectAround("Tremolo Mono")) << program.Log();
 
