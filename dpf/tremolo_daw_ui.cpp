@@ -157,27 +157,42 @@ double RightEdge(const std::vector<Item>& items) {
     return right;
 }
 
+double BottomEdge(const std::vector<Item>& items) {
+    double bottom = 0;
+    for (const Item& item : items) bottom = std::max(bottom, item.rect.y + item.rect.cy);
+    return bottom;
+}
+
+UnitRect Moved(UnitRect rect, double down) {
+    rect.y += down;
+    return rect;
+}
+
 // The processor's controls of the variant, in a frame as wide as the
-// template's part above it.
-void AddProcessorItems(std::vector<Item>& items, double width) {
-    items.push_back({ItemKind::Frame, {0, tremolo::daw::kStripTop, width, tremolo::daw::kStripBottom -
-                                                                            tremolo::daw::kStripTop},
+// template's part above it and right below it: a mono window, without the
+// lock's frame, moves them up.
+void AddProcessorItems(std::vector<Item>& items) {
+    const double width = RightEdge(items);
+    const double down = BottomEdge(items) - tremolo::daw::kStripTop;
+    const auto place = [down](const UnitRect& rect) { return Moved(rect, down); };
+    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripTop, width, tremolo::daw::kStripBottom -
+                                                                                  tremolo::daw::kStripTop}),
                      ""});
-    for (const tremolo::daw::ProcessorPlace& place : tremolo::daw::kProcessorPlaces) {
-        const std::optional<uint32_t> index = ProcessorIndex(place.row);
+    for (const tremolo::daw::ProcessorPlace& at : tremolo::daw::kProcessorPlaces) {
+        const std::optional<uint32_t> index = ProcessorIndex(at.row);
         if (!index) continue;
-        const ProcessorControl& control = kProcessorControls[place.row];
+        const ProcessorControl& control = kProcessorControls[at.row];
         const std::string name = ProcessorControlName(kVariant, control);
         switch (control.kind) {
-            case ProcessorControlKind::Switch: items.push_back({ItemKind::Box, place.control, name, *index}); break;
+            case ProcessorControlKind::Switch: items.push_back({ItemKind::Box, place(at.control), name, *index}); break;
             case ProcessorControlKind::NoteValue:
-                items.push_back({ItemKind::Label, place.label, name});
-                items.push_back({ItemKind::NoteChooser, place.control, "", *index});
+                items.push_back({ItemKind::Label, place(at.label), name});
+                items.push_back({ItemKind::NoteChooser, place(at.control), "", *index});
                 break;
             case ProcessorControlKind::Degrees:
-                items.push_back({ItemKind::Label, place.label, name});
-                items.push_back({ItemKind::PhaseSlider, place.control, "", *index});
-                items.push_back({ItemKind::ValueText, tremolo::daw::kPhaseText, "", *index});
+                items.push_back({ItemKind::Label, place(at.label), name});
+                items.push_back({ItemKind::PhaseSlider, place(at.control), "", *index});
+                items.push_back({ItemKind::ValueText, place(tremolo::daw::kPhaseText), "", *index});
                 break;
         }
     }
@@ -185,7 +200,7 @@ void AddProcessorItems(std::vector<Item>& items, double width) {
 
 std::vector<Item> WindowItems() {
     std::vector<Item> items = TemplateItems();
-    AddProcessorItems(items, RightEdge(items));
+    AddProcessorItems(items);
     return items;
 }
 
@@ -197,6 +212,11 @@ const std::vector<Item>& Items() {
 double NaturalWidth() {
     static const double width = RightEdge(Items());
     return width;
+}
+// With a margin below the last frame.
+double NaturalHeight() {
+    static const double height = BottomEdge(Items()) + 2;
+    return height;
 }
 
 uint NaturalPixels(double units, double perUnit) { return static_cast<uint>(std::lround(units * perUnit)); }
@@ -242,7 +262,7 @@ class TremoloDawUI : public UI {
 public:
     TremoloDawUI()
         : UI(NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX),
-             NaturalPixels(tremolo::daw::kStripBottom + 2, tremolo::daw::kPixelsPerUnitY), true),
+             NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY), true),
           links_(Links()),
           lock_(LockIndex()),
           mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
@@ -338,7 +358,7 @@ protected:
 
 private:
     double ScaleX() const { return getWidth() / NaturalWidth(); }
-    double ScaleY() const { return getHeight() / (tremolo::daw::kStripBottom + 2); }
+    double ScaleY() const { return getHeight() / NaturalHeight(); }
 
     const Item* ItemAt(double px, double py) const {
         const double x = px / ScaleX(), y = py / ScaleY();
