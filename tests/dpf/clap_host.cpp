@@ -75,7 +75,10 @@ int64_t ReadFrom(const clap_istream_t* stream, void* buffer, uint64_t size) {
 }  // namespace
 
 ClapModule::ClapModule(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded, as hosts that draw with cairo keep its libraries: pixman
+    // allocates when it loads and frees nothing when it unloads, which the
+    // leak checker reports from the unloaded library on every module.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle_ == nullptr) throw std::runtime_error(dlerror());
     entry_ = static_cast<const clap_plugin_entry_t*>(dlsym(handle_, "clap_entry"));
     if (entry_ == nullptr || !entry_->init(path.c_str())) throw std::runtime_error("no CLAP entry in " + path);

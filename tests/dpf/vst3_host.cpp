@@ -126,7 +126,10 @@ void Check(v3_result result, const char* what) {
 }  // namespace
 
 Vst3Module::Vst3Module(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Kept loaded, as hosts that draw with cairo keep its libraries: pixman
+    // allocates when it loads and frees nothing when it unloads, which the
+    // leak checker reports from the unloaded library on every module.
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle_ == nullptr) throw std::runtime_error(dlerror());
     using Entry = bool (*)(void*);
     using GetFactory = v3_plugin_factory** (*)();
