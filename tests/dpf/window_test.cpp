@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr float kLevel = 0.5f;
 
@@ -225,12 +224,22 @@ TEST(DawWindow, PointerActionsReachTheSound) {
         drag.insert(drag.end(), end.begin(), end.end());
         drag.insert(drag.end(), {"mouseup", "1"});
         xdotool(drag);
-        std::this_thread::sleep_for(200ms);
+
+        // The window takes the events when it next runs, later on a busy
+        // machine: listen in spans longer than a cycle of the swing until it
+        // sounds as expected, for a few seconds at most.
+        const auto near = [](float heard, float share) { return std::abs(heard - kLevel * share) < 0.01f; };
+        const auto expected = [&](const std::vector<LevelProbe::Range>& heard) {
+            for (std::size_t c = 0; c < test.channels; ++c)
+                if (!near(heard[c].low, test.swings[c].first) || !near(heard[c].high, test.swings[c].second))
+                    return false;
+            return true;
+        };
+        std::vector<LevelProbe::Range> heard;
+        for (int span = 0; span < 10 && (span == 0 || !expected(heard)); ++span) heard = probe.Next(kJackRate * 2 / 5);
         const std::string shot = "window-" + std::to_string(++number) + ".png";
         const HostRun taken = RunProgram(TREMOLO_IMPORT, {"-window", "root", (folder / shot).string()}, environment);
         EXPECT_EQ(taken.exitCode, 0) << taken.err;
-
-        const std::vector<LevelProbe::Range> heard = probe.Next(kJackRate / 2);
         for (std::size_t c = 0; c < test.channels; ++c) {
             SCOPED_TRACE("channel " + std::to_string(c + 1) + ", in " + shot);
             EXPECT_NEAR(heard[c].low, kLevel * test.swings[c].first, 0.01f);
