@@ -1,9 +1,16 @@
 // What the framework builds into each DAW plug-in, for the variant the build
-// names by TREMOLO_DAW_CHANNELS (1 or 2).
+// names by TREMOLO_DAW_CHANNELS (1 or 2), with the window where the build
+// says TREMOLO_DAW_WINDOW.
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "Quorvel"
-#define DISTRHO_PLUGIN_HAS_UI 0
+#define DISTRHO_PLUGIN_HAS_UI TREMOLO_DAW_WINDOW
+#define DISTRHO_UI_USE_CAIRO 1
+#define DISTRHO_UI_USER_RESIZABLE 1
+// The VST3 stays one object that processes and is edited, as before the
+// window: hosts and projects keep the one class. The window itself only
+// uses the parameter calls.
+#define DISTRHO_PLUGIN_WANT_DIRECT_ACCESS 1
 #define DISTRHO_PLUGIN_IS_RT_SAFE 1
 #define DISTRHO_PLUGIN_WANT_PROGRAMS 1
 #define DISTRHO_PLUGIN_WANT_TIMEPOS 1

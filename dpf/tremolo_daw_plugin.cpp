@@ -8,8 +8,7 @@
 #include <string>
 
 #include "DistrhoPlugin.hpp"
-#include "dpf/bundled_programs.h"
-#include "dpf/parameter_layout.h"
+#include "dpf/daw_values.h"
 #include "lv2/control_values.h"
 #include "lv2/host_timeline.h"
 #include "lv2/tremolo_processor.h"
@@ -104,7 +103,7 @@ public:
           processor_(kVariant.channels, SampleRateOf(getSampleRate())),
           controlReader_(kVariant),
           vendor_(VendorName()) {
-        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DefaultValue(i);
+        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DawDefaultValue(kVariant, i);
         for (uint32_t i = 0; i < kVariant.controls.size(); ++i) recordControls_[i] = &values_[i];
     }
 
@@ -152,12 +151,7 @@ protected:
     void loadProgram(uint32_t index) override {
         if (index >= ProgramCount(kVariant)) return;
         const BundledProgram& program = ProgramAt(kVariant, index);
-        for (uint32_t i = 0; i < BypassIndex(kVariant); ++i) {
-            const DawParameter daw = DawParameterAt(kVariant, i);
-            values_[i] = static_cast<float>(daw.kind == DawParameterKind::Record
-                                                ? RecordValueOfStored(kParameterTable[daw.row], program.values[daw.row])
-                                                : ProcessorControlValue(program.options, daw.row));
-        }
+        for (uint32_t i = 0; i < BypassIndex(kVariant); ++i) values_[i] = DawProgramValue(kVariant, program, i);
         changed_.store(true, std::memory_order_release);
     }
 
@@ -191,16 +185,6 @@ protected:
     }
 
 private:
-    static float DefaultValue(uint32_t index) {
-        const DawParameter daw = DawParameterAt(kVariant, index);
-        switch (daw.kind) {
-            case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
-            case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
-            case DawParameterKind::Bypass: break;
-        }
-        return 0.0f;
-    }
-
     ProcessorOptions Options() const {
         ProcessorOptions options;
         for (uint32_t i = 0; i < kVariant.processorControls.size(); ++i)

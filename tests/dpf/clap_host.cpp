@@ -87,7 +87,9 @@ ClapModule::ClapModule(const std::string& path) {
 
 ClapModule::~ClapModule() {
     entry_->deinit();
-    tremolo::platform::FreePluginModule(handle_);
+    // The module stays loaded, as in hosts that draw with cairo and keep its
+    // libraries: pixman allocates when it loads and frees nothing when it
+    // unloads, which the leak checker would report on every module.
 }
 
 ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock)

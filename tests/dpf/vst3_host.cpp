@@ -155,7 +155,9 @@ Vst3Module::~Vst3Module() {
     Unref(factory_);
     using Exit = bool (*)();
     if (const auto exit = reinterpret_cast<Exit>(tremolo::platform::FindPluginExport(handle_, kModuleExit))) exit();
-    tremolo::platform::FreePluginModule(handle_);
+    // The module stays loaded, as in hosts that draw with cairo and keep its
+    // libraries: pixman allocates when it loads and frees nothing when it
+    // unloads, which the leak checker would report on every module.
 }
 
 Vst3Instance::Vst3Instance(const Vst3Module& module, double sampleRate, uint32_t channels, uint32_t maxBlock)

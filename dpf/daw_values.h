@@ -1,0 +1,24 @@
+// The DAW parameters' values that the plug-in and its window both start
+// from: the defaults and a bundled program's.
+#pragma once
+
+#include "dpf/bundled_programs.h"
+#include "dpf/parameter_layout.h"
+
+inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
+    const DawParameter daw = DawParameterAt(variant, index);
+    switch (daw.kind) {
+        case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
+        case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
+        case DawParameterKind::Bypass: break;
+    }
+    return 0.0f;
+}
+
+// Every parameter but the bypass, which no program sets.
+inline float DawProgramValue(const PluginVariant& variant, const BundledProgram& program, uint32_t index) {
+    const DawParameter daw = DawParameterAt(variant, index);
+    return static_cast<float>(daw.kind == DawParameterKind::Record
+                                  ? RecordValueOfStored(kParameterTable[daw.row], program.values[daw.row])
+                                  : ProcessorControlValue(program.options, daw.row));
+}

@@ -1,0 +1,580 @@
+// The DAW plug-ins' window: the settings window's controls where its
+// template puts them, the processor's below, drawn with cairo. Values go to
+// the host in the gestures that make them and come back through the
+// framework's parameter calls; the window keeps no other state.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DistrhoUI.hpp"
+#include "app/language_library.h"
+#include "dpf/daw_values.h"
+#include "dpf/window_geometry.h"
+#include "text/utf_codec.h"
+#include "ui/settings_dialog_template.h"
+
+START_NAMESPACE_DISTRHO
+
+namespace {
+
+using tremolo::daw::UnitRect;
+namespace ui = tremolo::ui;
+
+constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS - 1];
+
+enum class ItemKind { Frame, Label, ValueText, Slider, Box, NoteChooser, PhaseSlider };
+
+struct Item {
+    ItemKind kind;
+    UnitRect rect;
+    std::string text;         // a frame's caption, a label's or a box's words
+    uint32_t parameter = 0;   // the DAW index a control or value text shows
+    bool captioned = false;   // a frame with its caption on its edge
+};
+
+// The DAW index of a table row or of a processor control, where the
+// variant has it.
+std::optional<uint32_t> RecordIndex(std::size_t row) {
+    for (uint32_t i = 0; i < kVariant.controls.size(); ++i)
+        if (kVariant.controls[i] == row) return i;
+    return std::nullopt;
+}
+std::optional<uint32_t> ProcessorIndex(std::size_t row) {
+    for (uint32_t i = 0; i < kVariant.processorControls.size(); ++i)
+        if (kVariant.processorControls[i] == row) return static_cast<uint32_t>(kVariant.controls.size()) + i;
+    return std::nullopt;
+}
+
+std::size_t RowOfField(double EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
+    return row;
+}
+std::size_t RowOfFlag(int32_t EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].flagField != field) ++row;
+    return row;
+}
+
+// The parameter that shows on a template control or on its value text.
+struct ShownRow {
+    std::size_t row;
+    bool valueText;
+};
+std::optional<ShownRow> ParameterOn(uint16_t id) {
+    for (std::size_t row = 0; row < kParameterCount; ++row) {
+        if (ui::kParameterControls[row].control == id) return ShownRow{row, false};
+        if (ui::kParameterControls[row].valueText == id && id != 0) return ShownRow{row, true};
+    }
+    return std::nullopt;
+}
+
+// The settings window's texts by control, from the language that
+// Language.ini names as the settings window takes them, else English. The
+// language is read the first time a window opens, as the library reads it
+// when a host loads it.
+std::map<uint32_t, std::string> TemplateTexts() {
+    std::map<uint32_t, std::string> texts;
+    try {
+        tremolo::LoadLanguageLibrary();
+        const auto dialog = tremolo::platform::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
+        if (dialog)
+            for (const tremolo::platform::DialogControl& control : dialog->controls)
+                if (control.text.ordinal == 0) texts[control.id] = tremolo::text::Utf16ToUtf8(control.text.name);
+    } catch (...) {
+        // No language: the layout's own texts. Nothing leaves into the host.
+    }
+    return texts;
+}
+
+std::string TextOf(const ui::ControlRow& row, const std::map<uint32_t, std::string>& texts) {
+    const auto translated = texts.find(row.id);
+    return translated != texts.end() ? translated->second : tremolo::text::Utf16ToUtf8(row.text);
+}
+
+// The template's controls of the variant's parameters, the frames around
+// them and the labels in those frames; a mono window has no right channel.
+std::vector<Item> TemplateItems() {
+    const std::map<uint32_t, std::string> texts = TemplateTexts();
+    std::vector<Item> items;
+    for (const ui::ControlRow& row : ui::kSettingsControls) {
+        const std::optional<ShownRow> shown = ParameterOn(row.id);
+        if (!shown) continue;
+        const std::optional<uint32_t> index = RecordIndex(shown->row);
+        if (!index) continue;
+        const bool slider = ui::ShownOnSlider(kParameterTable[shown->row]);
+        const ItemKind kind = shown->valueText ? ItemKind::ValueText : slider ? ItemKind::Slider : ItemKind::Box;
+        items.push_back({kind, tremolo::daw::RectOf(row), TextOf(row, texts), *index});
+    }
+    const auto holdsControl = [&items](const UnitRect& frame) {
+        return std::any_of(items.begin(), items.end(), [&frame](const Item& item) {
+            return item.kind != ItemKind::ValueText && frame.Contains(item.rect);
+        });
+    };
+    std::vector<Item> frames;
+    for (const ui::ControlRow& row : ui::kSettingsControls) {
+        const bool frame = row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
+        if (frame && holdsControl(tremolo::daw::RectOf(row)))
+            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), TextOf(row, texts), 0,
+                              row.kind == ui::DialogItemKind::Frame});
+    }
+    for (const ui::ControlRow& row : ui::kSettingsControls) {
+        if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
+        const UnitRect rect = tremolo::daw::RectOf(row);
+        if (std::any_of(frames.begin(), frames.end(), [&rect](const Item& f) { return f.rect.Contains(rect); }))
+            items.push_back({ItemKind::Label, rect, TextOf(row, texts)});
+    }
+    items.insert(items.begin(), frames.begin(), frames.end());
+    return items;
+}
+
+double RightEdge(const std::vector<Item>& items) {
+    double right = 0;
+    for (const Item& item : items) right = std::max(right, item.rect.x + item.rect.cx);
+    return right;
+}
+
+double BottomEdge(const std::vector<Item>& items) {
+    double bottom = 0;
+    for (const Item& item : items) bottom = std::max(bottom, item.rect.y + item.rect.cy);
+    return bottom;
+}
+
+UnitRect Moved(UnitRect rect, double down) {
+    rect.y += down;
+    return rect;
+}
+
+// The processor's controls of the variant, in a frame as wide as the
+// template's part above it and right below it: a mono window, without the
+// lock's frame, moves them up.
+void AddProcessorItems(std::vector<Item>& items) {
+    const double width = RightEdge(items);
+    const double down = BottomEdge(items) - tremolo::daw::kStripTop;
+    const auto place = [down](const UnitRect& rect) { return Moved(rect, down); };
+    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripTop, width, tremolo::daw::kStripBottom -
+                                                                                  tremolo::daw::kStripTop}),
+                     ""});
+    for (const tremolo::daw::ProcessorPlace& at : tremolo::daw::kProcessorPlaces) {
+        const std::optional<uint32_t> index = ProcessorIndex(at.row);
+        if (!index) continue;
+        const ProcessorControl& control = kProcessorControls[at.row];
+        const std::string name = ProcessorControlName(kVariant, control);
+        switch (control.kind) {
+            case ProcessorControlKind::Switch: items.push_back({ItemKind::Box, place(at.control), name, *index}); break;
+            case ProcessorControlKind::NoteValue:
+                items.push_back({ItemKind::Label, place(at.label), name});
+                items.push_back({ItemKind::NoteChooser, place(at.control), "", *index});
+                break;
+            case ProcessorControlKind::Degrees:
+                items.push_back({ItemKind::Label, place(at.label), name});
+                items.push_back({ItemKind::PhaseSlider, place(at.control), "", *index});
+                items.push_back({ItemKind::ValueText, place(tremolo::daw::kPhaseText), "", *index});
+                break;
+        }
+    }
+}
+
+std::vector<Item> WindowItems() {
+    std::vector<Item> items = TemplateItems();
+    AddProcessorItems(items);
+    return items;
+}
+
+const std::vector<Item>& Items() {
+    static const std::vector<Item> items = WindowItems();
+    return items;
+}
+
+double NaturalWidth() {
+    static const double width = RightEdge(Items());
+    return width;
+}
+// With a margin below the last frame.
+double NaturalHeight() {
+    static const double height = BottomEdge(Items()) + 2;
+    return height;
+}
+
+uint NaturalPixels(double units, double perUnit) { return static_cast<uint>(std::lround(units * perUnit)); }
+
+// The lock's rows: the right channel's fields follow the left's.
+struct Link {
+    std::optional<uint32_t> follower, leader;
+};
+std::array<Link, 2> Links() {
+    return {Link{RecordIndex(RowOfField(kChannelFields[1].gain)), RecordIndex(RowOfField(kChannelFields[0].gain))},
+            Link{RecordIndex(RowOfField(kChannelFields[1].frequency)),
+                 RecordIndex(RowOfField(kChannelFields[0].frequency))}};
+}
+std::optional<uint32_t> LockIndex() {
+    for (std::size_t row = 0; row < kParameterCount; ++row)
+        if (IsChannelLink(kParameterTable[row])) return RecordIndex(row);
+    return std::nullopt;
+}
+
+TremoloParameterKind KindAt(uint32_t index) {
+    return kParameterTable[DawParameterAt(kVariant, index).row].info->kind;
+}
+const ProcessorControl& ProcessorAt(uint32_t index) { return kProcessorControls[DawParameterAt(kVariant, index).row]; }
+bool IsRecord(uint32_t index) { return DawParameterAt(kVariant, index).kind == DawParameterKind::Record; }
+
+// Colours of a plain dialog, the level in the sliders' accent.
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb kFace{0.925, 0.918, 0.902};
+constexpr Rgb kEdge{0.62, 0.62, 0.60};
+constexpr Rgb kInk{0.08, 0.08, 0.08};
+constexpr Rgb kGreyInk{0.58, 0.58, 0.56};
+constexpr Rgb kGroove{0.80, 0.79, 0.77};
+constexpr Rgb kLevel{0.23, 0.47, 0.72};
+constexpr Rgb kField{1.0, 1.0, 1.0};
+
+void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+}  // namespace
+
+class TremoloDawUI : public UI {
+public:
+    TremoloDawUI()
+        : UI(NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX),
+             NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY), true),
+          links_(Links()),
+          lock_(LockIndex()),
+          mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
+          dry_(RecordIndex(RowOfField(&EffectSettings::DryOut))) {
+        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DawDefaultValue(kVariant, i);
+    }
+
+protected:
+    void parameterChanged(uint32_t index, float value) override {
+        if (index >= DawParameterCount(kVariant)) return;
+        values_[index] = value;
+        repaint();
+    }
+
+    void programLoaded(uint32_t index) override {
+        if (index >= ProgramCount(kVariant)) return;
+        for (uint32_t i = 0; i < BypassIndex(kVariant); ++i)
+            values_[i] = DawProgramValue(kVariant, ProgramAt(kVariant, index), i);
+        repaint();
+    }
+
+    // The parameters are the whole state.
+    void stateChanged(const char*, const char*) override {}
+
+    void onCairoDisplay(const CairoGraphicsContext& context) override {
+        cairo_t* cr = context.handle;
+        SetColour(cr, kFace);
+        cairo_paint(cr);
+        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 5.6 * ScaleY());
+        cairo_set_line_width(cr, std::max(1.0, ScaleY() / 3.0));
+        for (const Item& item : Items()) Draw(cr, item);
+    }
+
+    bool onMouse(const MouseEvent& event) override {
+        if (event.button != 1) return false;
+        if (!event.press) {
+            if (!dragged_) return false;
+            EndGesture(dragged_->parameter);
+            dragged_ = nullptr;
+            return true;
+        }
+        const Item* item = ItemAt(event.pos.getX(), event.pos.getY());
+        if (item == nullptr) return false;
+        switch (item->kind) {
+            case ItemKind::Slider:
+            case ItemKind::PhaseSlider:
+                dragged_ = item;
+                BeginGesture(item->parameter);
+                SetFromPointer(*item, event.pos.getX(), event.pos.getY());
+                break;
+            case ItemKind::Box: Toggle(item->parameter); break;
+            case ItemKind::NoteChooser: {
+                const double middle = (item->rect.x + item->rect.cx / 2) * ScaleX();
+                StepNote(item->parameter, event.pos.getX() < middle ? -1 : 1);
+                break;
+            }
+            default: return false;
+        }
+        return true;
+    }
+
+    bool onMotion(const MotionEvent& event) override {
+        if (!dragged_) return false;
+        SetFromPointer(*dragged_, event.pos.getX(), event.pos.getY());
+        return true;
+    }
+
+    // A notch moves a slider by a position, a chooser by a note value.
+    bool onScroll(const ScrollEvent& event) override {
+        const Item* item = ItemAt(event.pos.getX(), event.pos.getY());
+        if (item == nullptr || event.delta.getY() == 0) return false;
+        const int step = event.delta.getY() > 0 ? 1 : -1;
+        switch (item->kind) {
+            case ItemKind::NoteChooser: StepNote(item->parameter, -step); return true;
+            case ItemKind::Slider: {
+                const TremoloParameterKind kind = KindAt(item->parameter);
+                const ui::PositionRange range = ui::PositionsOf(kind);
+                const int32_t position = std::clamp(ui::PositionOf(kind, Shown(item->parameter)) - step,
+                                                    range.top, range.bottom);
+                Edit(item->parameter, static_cast<float>(ui::ValueAt(kind, position)));
+                return true;
+            }
+            case ItemKind::PhaseSlider: {
+                const ProcessorControl& control = ProcessorAt(item->parameter);
+                const double degrees = std::round(Shown(item->parameter)) + step;
+                Edit(item->parameter, static_cast<float>(std::clamp(degrees, control.minimum, control.maximum)));
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+private:
+    double ScaleX() const { return getWidth() / NaturalWidth(); }
+    double ScaleY() const { return getHeight() / NaturalHeight(); }
+
+    const Item* ItemAt(double px, double py) const {
+        const double x = px / ScaleX(), y = py / ScaleY();
+        for (const Item& item : Items())
+            if (item.kind != ItemKind::Frame && item.kind != ItemKind::Label && item.kind != ItemKind::ValueText &&
+                item.rect.Contains(x, y) && Enabled(item.parameter))
+                return &item;
+        return nullptr;
+    }
+
+    bool On(std::optional<uint32_t> index) const { return index && values_[*index] > 0.5f; }
+
+    const Link* FollowerLink(uint32_t index) const {
+        for (const Link& link : links_)
+            if (link.follower == index) return &link;
+        return nullptr;
+    }
+
+    // What a control shows: while the lock is on, the right channel the left.
+    float Shown(uint32_t index) const {
+        const Link* link = FollowerLink(index);
+        return link && On(lock_) && link->leader ? values_[*link->leader] : values_[index];
+    }
+
+    // Mute dry disables the dry share's slider; the lock the right channel's.
+    bool Enabled(uint32_t index) const {
+        if (dry_ == index && On(mute_)) return false;
+        return !(FollowerLink(index) && On(lock_));
+    }
+
+    // The parameter and, under the lock, the one that follows it.
+    template <typename F>
+    void ForLinked(uint32_t index, F&& f) {
+        f(index);
+        if (!On(lock_)) return;
+        for (const Link& link : links_)
+            if (link.leader == index && link.follower) f(*link.follower);
+    }
+    void BeginGesture(uint32_t index) {
+        ForLinked(index, [this](uint32_t i) { editParameter(i, true); });
+    }
+    void EndGesture(uint32_t index) {
+        ForLinked(index, [this](uint32_t i) { editParameter(i, false); });
+    }
+    void Set(uint32_t index, float value) {
+        ForLinked(index, [this, value](uint32_t i) {
+            if (values_[i] == value) return;
+            values_[i] = value;
+            setParameterValue(i, value);
+        });
+        repaint();
+    }
+    // A change of one action: a click, a notch.
+    void Edit(uint32_t index, float value) {
+        BeginGesture(index);
+        Set(index, value);
+        EndGesture(index);
+    }
+
+    void Toggle(uint32_t index) {
+        Edit(index, On(index) ? 0.0f : 1.0f);
+        // Turning the lock on sets the right channel to the left, as the
+        // settings window does.
+        if (index != lock_ || !On(lock_)) return;
+        for (const Link& link : links_)
+            if (link.follower && link.leader) {
+                editParameter(*link.follower, true);
+                Set(*link.follower, values_[*link.leader]);
+                editParameter(*link.follower, false);
+            }
+    }
+
+    void StepNote(uint32_t index, int step) {
+        const ProcessorControl& control = ProcessorAt(index);
+        Edit(index, static_cast<float>(std::clamp(std::round(double(values_[index])) + step, control.minimum, control.maximum)));
+    }
+
+    // The pointer's place along a slider as its share from the top (a
+    // vertical one) or from the left (the phase).
+    void SetFromPointer(const Item& item, double px, double py) {
+        if (item.kind == ItemKind::PhaseSlider) {
+            const ProcessorControl& control = ProcessorAt(item.parameter);
+            const double share = std::clamp((px / ScaleX() - item.rect.x) / item.rect.cx, 0.0, 1.0);
+            Set(item.parameter, static_cast<float>(std::round(control.minimum + share * (control.maximum - control.minimum))));
+            return;
+        }
+        const TremoloParameterKind kind = KindAt(item.parameter);
+        const ui::PositionRange range = ui::PositionsOf(kind);
+        const double thumb = ThumbUnits();
+        const double share = std::clamp((py / ScaleY() - item.rect.y - thumb / 2) / (item.rect.cy - thumb), 0.0, 1.0);
+        const auto position = static_cast<int32_t>(std::lround(range.top + share * (range.bottom - range.top)));
+        Set(item.parameter, static_cast<float>(ui::ValueAt(kind, position)));
+    }
+
+    static constexpr double ThumbUnits() { return 5.0; }
+
+    std::string ValueText(uint32_t index) const {
+        if (IsRecord(index)) {
+            const TremoloParameterKind kind = KindAt(index);
+            return tremolo::text::Utf16ToUtf8(ui::TextAt(kind, ui::PositionOf(kind, Shown(index))));
+        }
+        return std::to_string(std::lround(values_[index])) + "\xc2\xb0";
+    }
+
+    // Unit rectangles in pixels.
+    double X(double units) const { return units * ScaleX(); }
+    double Y(double units) const { return units * ScaleY(); }
+
+    void Text(cairo_t* cr, const std::string& text, double x, double y, double cx, double cy, bool centred,
+              const Rgb& colour) const {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        cairo_font_extents_t font;
+        cairo_font_extents(cr, &font);
+        const double left = centred ? X(x) + (X(cx) - extents.x_advance) / 2 : X(x);
+        const double baseline = Y(y) + (Y(cy) + font.ascent - font.descent) / 2;
+        SetColour(cr, colour);
+        cairo_move_to(cr, left, baseline);
+        cairo_show_text(cr, text.c_str());
+    }
+
+    void Draw(cairo_t* cr, const Item& item) const {
+        const UnitRect& r = item.rect;
+        const bool enabled = item.kind == ItemKind::Frame || item.kind == ItemKind::Label || Enabled(item.parameter);
+        const Rgb& ink = enabled ? kInk : kGreyInk;
+        switch (item.kind) {
+            case ItemKind::Frame: DrawFrame(cr, item); break;
+            case ItemKind::Label: Text(cr, item.text, r.x, r.y, r.cx, r.cy, true, kInk); break;
+            case ItemKind::ValueText: Text(cr, ValueText(item.parameter), r.x - 4, r.y, r.cx + 8, r.cy, true, ink); break;
+            case ItemKind::Slider: DrawVerticalSlider(cr, item, enabled); break;
+            case ItemKind::PhaseSlider: DrawPhaseSlider(cr, item); break;
+            case ItemKind::Box: DrawBox(cr, item, ink); break;
+            case ItemKind::NoteChooser: DrawChooser(cr, item); break;
+        }
+    }
+
+    void DrawFrame(cairo_t* cr, const Item& item) const {
+        const UnitRect& r = item.rect;
+        const double top = item.captioned ? r.y + 4 : r.y + 2;
+        SetColour(cr, kEdge);
+        cairo_rectangle(cr, X(r.x + 2), Y(top), X(r.cx - 4), Y(r.y + r.cy - top - 1));
+        cairo_stroke(cr);
+        if (!item.captioned || item.text.empty()) return;
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, item.text.c_str(), &extents);
+        const double width = extents.x_advance + X(3);
+        SetColour(cr, kFace);
+        cairo_rectangle(cr, X(r.x) + (X(r.cx) - width) / 2, Y(r.y), width, Y(8));
+        cairo_fill(cr);
+        Text(cr, item.text, r.x, r.y, r.cx, 8, true, kInk);
+    }
+
+    // A groove, the level from the bottom up to the thumb, the thumb.
+    void DrawVerticalSlider(cairo_t* cr, const Item& item, bool enabled) const {
+        const UnitRect& r = item.rect;
+        const TremoloParameterKind kind = KindAt(item.parameter);
+        const ui::PositionRange range = ui::PositionsOf(kind);
+        const double share = double(ui::PositionOf(kind, Shown(item.parameter)) - range.top) / (range.bottom - range.top);
+        const double thumb = ThumbUnits();
+        const double centre = r.x + r.cx / 2;
+        const double thumbTop = r.y + share * (r.cy - thumb);
+        SetColour(cr, kGroove);
+        cairo_rectangle(cr, X(centre - 1.5), Y(r.y + thumb / 2), X(3), Y(r.cy - thumb));
+        cairo_fill(cr);
+        SetColour(cr, enabled ? kLevel : kGreyInk);
+        cairo_rectangle(cr, X(centre - 1.5), Y(thumbTop + thumb / 2), X(3), Y(r.y + r.cy - thumb / 2 - thumbTop - thumb / 2));
+        cairo_fill(cr);
+        SetColour(cr, kField);
+        cairo_rectangle(cr, X(r.x + 1), Y(thumbTop), X(r.cx - 2), Y(thumb));
+        cairo_fill_preserve(cr);
+        SetColour(cr, enabled ? kInk : kGreyInk);
+        cairo_stroke(cr);
+    }
+
+    void DrawPhaseSlider(cairo_t* cr, const Item& item) const {
+        const UnitRect& r = item.rect;
+        const ProcessorControl& control = ProcessorAt(item.parameter);
+        const double share = (values_[item.parameter] - control.minimum) / (control.maximum - control.minimum);
+        const double middle = r.y + r.cy / 2;
+        SetColour(cr, kGroove);
+        cairo_rectangle(cr, X(r.x), Y(middle - 1.2), X(r.cx), Y(2.4));
+        cairo_fill(cr);
+        SetColour(cr, kLevel);
+        cairo_rectangle(cr, X(r.x), Y(middle - 1.2), X(share * r.cx), Y(2.4));
+        cairo_fill(cr);
+        SetColour(cr, kField);
+        cairo_rectangle(cr, X(r.x + share * (r.cx - 3)), Y(r.y), X(3), Y(r.cy));
+        cairo_fill_preserve(cr);
+        SetColour(cr, kInk);
+        cairo_stroke(cr);
+    }
+
+    void DrawBox(cairo_t* cr, const Item& item, const Rgb& ink) const {
+        const UnitRect& r = item.rect;
+        const double side = std::min(r.cy, 7.0);
+        const double top = r.y + (r.cy - side) / 2;
+        SetColour(cr, kField);
+        cairo_rectangle(cr, X(r.x), Y(top), Y(side), Y(side));
+        cairo_fill_preserve(cr);
+        SetColour(cr, ink);
+        cairo_stroke(cr);
+        if (On(item.parameter)) {
+            cairo_move_to(cr, X(r.x) + Y(side * 0.2), Y(top + side * 0.55));
+            cairo_line_to(cr, X(r.x) + Y(side * 0.42), Y(top + side * 0.8));
+            cairo_line_to(cr, X(r.x) + Y(side * 0.82), Y(top + side * 0.2));
+            cairo_stroke(cr);
+        }
+        Text(cr, item.text, r.x + side * ScaleY() / ScaleX() + 2, r.y, r.cx, r.cy, false, ink);
+    }
+
+    // The note value between arrows that step through the menu's order.
+    void DrawChooser(cairo_t* cr, const Item& item) const {
+        const UnitRect& r = item.rect;
+        SetColour(cr, kField);
+        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
+        cairo_fill_preserve(cr);
+        SetColour(cr, kEdge);
+        cairo_stroke(cr);
+        const auto note = static_cast<std::size_t>(std::clamp<long>(std::lround(values_[item.parameter]), 0,
+                                                                   kNoteValueCount - 1));
+        const Rgb& ink = On(ProcessorIndex(kSyncRow)) ? kInk : kGreyInk;
+        Text(cr, "\xe2\x97\x82", r.x + 2, r.y, 6, r.cy, true, kInk);
+        Text(cr, kNoteValues[note].label, r.x, r.y, r.cx, r.cy, true, ink);
+        Text(cr, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
+    }
+
+    std::array<float, kMaxDawParameters> values_{};
+    const std::array<Link, 2> links_;
+    const std::optional<uint32_t> lock_, mute_, dry_;
+    const Item* dragged_ = nullptr;
+
+    DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawUI)
+};
+
+UI* createUI() { return new TremoloDawUI(); }
+
+END_NAMESPACE_DISTRHO

@@ -1,0 +1,48 @@
+// Where the DAW plug-ins' window puts its controls: the settings window's
+// template in its dialog units, drawn at a fixed number of pixels per unit,
+// and below it a strip of the processor's controls in the same units.
+// Plain data, so that a test can find a control where a person sees it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lv2/processor_controls.h"
+#include "ui/settings_dialog_layout.h"
+
+namespace tremolo::daw {
+
+// A dialog unit at 100 %: a quarter of the average width and an eighth of
+// the height of an 8-point character, twice as large as on Windows' default
+// font so that the window reads well beside a host's.
+inline constexpr double kPixelsPerUnitX = 3.0;
+inline constexpr double kPixelsPerUnitY = 3.25;
+
+struct UnitRect {
+    double x, y, cx, cy;
+    constexpr bool Contains(const UnitRect& r) const {
+        return r.x >= x && r.y >= y && r.x + r.cx <= x + cx && r.y + r.cy <= y + cy;
+    }
+    constexpr bool Contains(double px, double py) const { return px >= x && py >= y && px < x + cx && py < y + cy; }
+};
+
+constexpr UnitRect RectOf(const ui::ControlRow& row) { return {double(row.x), double(row.y), double(row.cx), double(row.cy)}; }
+
+// The processor's controls, each with its name above or before it; a
+// switch's name is beside its box.
+struct ProcessorPlace {
+    ProcessorControlRow row;
+    UnitRect label, control;
+};
+
+inline constexpr double kStripTop = 138;  // below the template's 139 units, sharing the frames' edge
+inline constexpr std::array kProcessorPlaces{
+    ProcessorPlace{kSyncRow, {}, {5, 144, 60, 10}},
+    ProcessorPlace{kPhaseRow, {66, 145, 46, 8}, {114, 144, 52, 10}},
+    ProcessorPlace{kLeftNoteRow, {42, 157, 70, 8}, {42, 166, 70, 10}},
+    ProcessorPlace{kRightNoteRow, {122, 157, 70, 8}, {122, 166, 70, 10}},
+};
+inline constexpr UnitRect kPhaseText{168, 145, 26, 8};
+inline constexpr double kStripBottom = 180;
+
+}  // namespace tremolo::daw
