@@ -1,23 +1,17 @@
 // Ardour 7 headless (its Lua session tool) exporting the stereo plug-in in
 // sync from a session at a tempo (ardour_export.lua): every bar begins at
 // the same phase at 90 and at 173 BPM, the right channel 90 degrees ahead,
-// and two exports of one range are the same samples. Ardour 7.3 aborts now
-// and then in its own heap, with no plug-in in the session too: a render is
-// tried again until it gives its whole file, three times at most.
+// and two exports of one range are the same samples.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/host/host_runner.h"
-#include "tests/host/sound_files.h"
+#include "tests/lv2/ardour_session.h"
 #include "tests/lv2/oscillator_phase.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,33 +19,18 @@ constexpr int kRate = 48000;
 
 double FramesPerBar(double bpm) { return 4.0 * 60.0 / bpm * kRate; }
 
-// Each channel apart, from an export of [from, to) at `bpm`.
 std::optional<std::vector<std::vector<float>>> Export(double bpm, int64_t from, int64_t to) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ScratchFolder folder;
-        const std::filesystem::path session = folder / "session";
-        RunProgram(TREMOLO_ARDOUR_LUA, {TREMOLO_ARDOUR_SCRIPT},
-                   {"LV2_PATH=" TREMOLO_LV2_PATH, "XDG_CACHE_HOME=" + (folder / "cache").string(),
-                    "XDG_CONFIG_HOME=" + (folder / "config").string(), "TREMOLO_SESSION=" + session.string(),
-                    "TREMOLO_BPM=" + std::to_string(bpm), "TREMOLO_FROM=" + std::to_string(from),
-                    "TREMOLO_TO=" + std::to_string(to)});
-        if (!std::filesystem::exists(session / "out.wav")) continue;
-        const Sound sound = ReadSound(session / "out.wav").sound;
-        if (sound.channels != 2 || sound.frames() != to - from) continue;
-        std::vector<std::vector<float>> channels(2);
-        for (std::size_t i = 0; i < sound.samples.size(); ++i) channels[i % 2].push_back(sound.samples[i]);
-        return channels;
-    }
-    return std::nullopt;
+    const ArdourScript script{
+        TREMOLO_ARDOUR_SCRIPT, {"LV2_PATH=" TREMOLO_LV2_PATH, "TREMOLO_BPM=" + std::to_string(bpm)}, {}};
+    const auto heard = ExportWithArdour(script, from, to);
+    if (!heard) return std::nullopt;
+    return heard->channels;
 }
 
 class ArdourExport : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::string(TREMOLO_ARDOUR_LUA).empty() || access(TREMOLO_ARDOUR_LUA, X_OK) != 0)
-            GTEST_SKIP() << "Ardour's Lua session tool is not installed";
-        // Ardour does not come up with a sanitizer's runtime preloaded.
-        if (!std::string(TREMOLO_LV2_TOOL_PRELOAD).empty()) GTEST_SKIP() << "not under the sanitizers";
+        if (const std::string reason = ArdourUnavailable(); !reason.empty()) GTEST_SKIP() << reason;
     }
 };
 
