@@ -23,8 +23,8 @@ endforeach()
 
 # The licence in Debian's machine-readable form, from LICENSE itself.
 function(tremolo_debian_copyright output)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
-  file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
   if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
     message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' before its text")
   endif()
@@ -44,12 +44,12 @@ set(TREMOLO_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/tremolo)
 # in include/tremolo, they name the file alone.
 function(tremolo_install_headers)
   foreach(header IN LISTS ARGN)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${header})
-    file(READ ${CMAKE_SOURCE_DIR}/${header} text)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${header})
+    file(READ ${PROJECT_SOURCE_DIR}/${header} text)
     string(REGEX REPLACE "#include \"[a-z_]+/([a-z_]+\\.h)\"" "#include \"\\1\"" text "${text}")
     get_filename_component(name ${header} NAME)
-    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/include/${name} CONTENT "${text}")
-    install(FILES ${CMAKE_BINARY_DIR}/generated/include/${name} DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR}
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/generated/include/${name} CONTENT "${text}")
+    install(FILES ${PROJECT_BINARY_DIR}/generated/include/${name} DESTINATION ${TREMOLO_INSTALL_INCLUDEDIR}
             COMPONENT development)
   endforeach()
 endfunction()
@@ -62,13 +62,13 @@ if(WIN32)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} EXCLUDE_FROM_ALL COMPONENT import_libraries)
   install(TARGETS tremolo_german LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Text files with Windows line ends, which every editor there shows.
-  set(_text ${CMAKE_BINARY_DIR}/generated/windows)
+  set(_text ${PROJECT_BINARY_DIR}/generated/windows)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt.in ${_text}/README.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${_text}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${_text}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${_text}/README.txt ${_text}/LICENSE.txt DESTINATION .)
   # presets.ini and presets.reg are kept with Windows line ends already.
-  configure_file(${CMAKE_SOURCE_DIR}/examples/presets.xml ${_text}/presets.xml @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_SOURCE_DIR}/examples/presets.ini ${CMAKE_SOURCE_DIR}/examples/presets.reg
+  configure_file(${PROJECT_SOURCE_DIR}/examples/presets.xml ${_text}/presets.xml @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/presets.ini ${PROJECT_SOURCE_DIR}/examples/presets.reg
                 ${_text}/presets.xml DESTINATION examples)
   return()
 endif()
@@ -104,8 +104,15 @@ endif()
 
 tremolo_install_headers(platform_library/tremolo_platform.h platform_library/tremolo_windows.h
                         base/window_messages.h)
+# A project that adds this tree links the same target as one that finds the
+# installed package: the host-facing headers side by side, and the platform
+# library; it loads $<TARGET_FILE:tremolo>.
+add_library(tremolo_host_interface INTERFACE)
+target_include_directories(tremolo_host_interface INTERFACE ${PROJECT_BINARY_DIR}/generated/include)
+target_link_libraries(tremolo_host_interface INTERFACE tremolo_platform)
+add_library(Tremolo::Tremolo ALIAS tremolo_host_interface)
 
-install(FILES ${CMAKE_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo COMPONENT runtime)
+install(FILES ${PROJECT_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo COMPONENT runtime)
 
 # Each package's documentation folder: the licence, and in the Debian
 # packages the packaging's changelog (which a plain install leaves out).
@@ -115,34 +122,34 @@ if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}-${TREMOLO_DEBIAN_REVISION
   message(FATAL_ERROR "cmake/debian/changelog starts with '${_newest}', "
                       "not with an entry for ${PROJECT_VERSION}-${TREMOLO_DEBIAN_REVISION}")
 endif()
-tremolo_debian_copyright(${CMAKE_BINARY_DIR}/generated/copyright)
+tremolo_debian_copyright(${PROJECT_BINARY_DIR}/generated/copyright)
 foreach(component IN LISTS TREMOLO_COMPONENTS)
   set(TREMOLO_DOCDIR_${component} ${CMAKE_INSTALL_DATAROOTDIR}/doc/${TREMOLO_PACKAGE_${component}})
-  install(FILES ${CMAKE_BINARY_DIR}/generated/copyright DESTINATION ${TREMOLO_DOCDIR_${component}}
+  install(FILES ${PROJECT_BINARY_DIR}/generated/copyright DESTINATION ${TREMOLO_DOCDIR_${component}}
           COMPONENT ${component})
-  install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.Debian.gz DESTINATION ${TREMOLO_DOCDIR_${component}}
+  install(FILES ${PROJECT_BINARY_DIR}/generated/changelog.Debian.gz DESTINATION ${TREMOLO_DOCDIR_${component}}
           COMPONENT ${component} EXCLUDE_FROM_ALL)
 endforeach()
-install(FILES ${CMAKE_BINARY_DIR}/generated/changelog.gz DESTINATION ${TREMOLO_DOCDIR_host} COMPONENT host)
+install(FILES ${PROJECT_BINARY_DIR}/generated/changelog.gz DESTINATION ${TREMOLO_DOCDIR_host} COMPONENT host)
 install(FILES
-  ${CMAKE_SOURCE_DIR}/examples/presets.ini
-  ${CMAKE_SOURCE_DIR}/examples/presets.reg
-  ${CMAKE_SOURCE_DIR}/examples/presets.xml
-  ${CMAKE_SOURCE_DIR}/examples/test-signal.wav
+  ${PROJECT_SOURCE_DIR}/examples/presets.ini
+  ${PROJECT_SOURCE_DIR}/examples/presets.reg
+  ${PROJECT_SOURCE_DIR}/examples/presets.xml
+  ${PROJECT_SOURCE_DIR}/examples/test-signal.wav
   DESTINATION ${TREMOLO_DOCDIR_host}/examples COMPONENT host)
 
 # The manual page with the version filled in, compressed as man and Debian
 # expect it.
-configure_file(${CMAKE_SOURCE_DIR}/docs/tremolo-host.1.in ${CMAKE_BINARY_DIR}/man/tremolo-host.1 @ONLY)
-set(_manual ${CMAKE_BINARY_DIR}/man/tremolo-host.1.gz)
+configure_file(${PROJECT_SOURCE_DIR}/docs/tremolo-host.1.in ${PROJECT_BINARY_DIR}/man/tremolo-host.1 @ONLY)
+set(_manual ${PROJECT_BINARY_DIR}/man/tremolo-host.1.gz)
 add_custom_command(OUTPUT ${_manual}
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_BINARY_DIR}/man/tremolo-host.1 ${_manual}
-  DEPENDS ${CMAKE_BINARY_DIR}/man/tremolo-host.1 VERBATIM)
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_BINARY_DIR}/man/tremolo-host.1 ${_manual}
+  DEPENDS ${PROJECT_BINARY_DIR}/man/tremolo-host.1 VERBATIM)
 add_custom_target(tremolo_manual ALL DEPENDS ${_manual})
 
 # The release notes, in Debian's changelog form; the newest entry must be
 # this version's.
-set(_changelog ${CMAKE_SOURCE_DIR}/docs/changelog)
+set(_changelog ${PROJECT_SOURCE_DIR}/docs/changelog)
 file(STRINGS ${_changelog} _newest LIMIT_COUNT 1)
 if(NOT _newest MATCHES "^tremolo \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "docs/changelog starts with '${_newest}', not with an entry for ${PROJECT_VERSION}")
@@ -152,10 +159,10 @@ foreach(pair "${_changelog}|changelog.gz" "${_debian_changelog}|changelog.Debian
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 source)
   list(GET pair 1 name)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/generated/${name}
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${CMAKE_BINARY_DIR}/generated/${name}
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/generated/${name}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${PROJECT_BINARY_DIR}/generated/${name}
     DEPENDS ${source} VERBATIM)
-  list(APPEND _compressed ${CMAKE_BINARY_DIR}/generated/${name})
+  list(APPEND _compressed ${PROJECT_BINARY_DIR}/generated/${name})
 endforeach()
 add_custom_target(tremolo_changelog ALL DEPENDS ${_compressed})
 install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host)
@@ -164,15 +171,15 @@ install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT host
 # where they lie.
 file(RELATIVE_PATH TREMOLO_PREFIX_FROM_PCDIR ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" TREMOLO_PREFIX_FROM_PCDIR "${TREMOLO_PREFIX_FROM_PCDIR}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo.pc.in ${CMAKE_BINARY_DIR}/generated/tremolo.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tremolo.pc.in ${PROJECT_BINARY_DIR}/generated/tremolo.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/generated/tremolo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
 set(_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tremolo)
 file(RELATIVE_PATH TREMOLO_PREFIX_FROM_CONFIG ${CMAKE_INSTALL_PREFIX}/${_config_dir} ${CMAKE_INSTALL_PREFIX})
 include(CMakePackageConfigHelpers)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/TremoloConfig.cmake.in ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake @ONLY)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+configure_file(${CMAKE_CURRENT_LIST_DIR}/TremoloConfig.cmake.in ${PROJECT_BINARY_DIR}/generated/TremoloConfig.cmake @ONLY)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/generated/TremoloConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/generated/TremoloConfig.cmake ${CMAKE_BINARY_DIR}/generated/TremoloConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/generated/TremoloConfig.cmake ${PROJECT_BINARY_DIR}/generated/TremoloConfigVersion.cmake
         DESTINATION ${_config_dir} COMPONENT development)

@@ -5,7 +5,7 @@
 set(CPACK_PACKAGE_NAME tremolo)
 set(CPACK_PACKAGE_VENDOR "Quorvel Ltd (CY)")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 
@@ -18,7 +18,7 @@ if(WIN32)
   set(TREMOLO_WIN64_BUILD_DIR "" CACHE PATH "The 64-bit build whose DAW plug-ins the archive carries")
   if(TREMOLO_WIN64_BUILD_DIR)
     set(CPACK_INSTALL_CMAKE_PROJECTS
-        "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/" "${TREMOLO_WIN64_BUILD_DIR};${PROJECT_NAME};daw_x64;/")
+        "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/" "${TREMOLO_WIN64_BUILD_DIR};${PROJECT_NAME};daw_x64;/")
   endif()
   include(CPack)
   return()
@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # libraries are named by the component dependencies below instead.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 # Each description's first line is its package's summary.
@@ -56,12 +56,12 @@ endforeach()
 # make and, on purge, remove the plug-in's common data folder.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 foreach(script postinst postrm)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/${script}.in ${CMAKE_BINARY_DIR}/generated/debian/${script} @ONLY
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/${script}.in ${PROJECT_BINARY_DIR}/generated/debian/${script} @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
 endforeach()
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/triggers
-  ${CMAKE_BINARY_DIR}/generated/debian/postinst ${CMAKE_BINARY_DIR}/generated/debian/postrm)
+  ${PROJECT_BINARY_DIR}/generated/debian/postinst ${PROJECT_BINARY_DIR}/generated/debian/postrm)
 string(CONCAT CPACK_DEBIAN_RUNTIME_DESCRIPTION "audio effect plug-in library (tremolo)\n" ${_about}
   "This package holds the plug-in library, which hosts load at run time, the\n"
   "platform library that they share with it, and the German texts of its\n"
