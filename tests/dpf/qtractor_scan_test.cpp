@@ -5,7 +5,6 @@
 // scanner is where Qtractor meets the plug-ins here. The test skips where
 // Qtractor is not installed and under the sanitizers.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,15 +14,14 @@
 
 #include "tests/dpf/clap_host.h"
 #include "tests/dpf/daw_reference.h"
+#include "tests/host/host_runner.h"
 #include "dpf/parameter_layout.h"
-
-extern char** environ;
 
 namespace {
 
-// What the scanner prints for one module, one line per plug-in, after the
-// request line "CLAP:<file>" on its standard input.
-std::string ScannerOutput(const std::string& module) {
+// The scanner's line for the one plug-in of a module, asked for by the line
+// "CLAP:<file>" on its standard input; empty when it lists none or several.
+std::string ScannerLine(const std::string& module) {
     int request[2], reply[2];
     if (pipe(request) != 0) return "";
     if (pipe(reply) != 0) {
@@ -36,24 +34,18 @@ std::string ScannerOutput(const std::string& module) {
     const std::string line = "CLAP:" + module + "\n";
     const bool written = write(request[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close(request[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, request[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, reply[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, reply[0]);
-    std::string scanner = TREMOLO_QTRACTOR_SCANNER;
-    char* argv[] = {scanner.data(), nullptr};
-    pid_t pid = -1;
-    const bool spawned = written && posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = written ? StartProgram(TREMOLO_QTRACTOR_SCANNER, {}, {}, request[0], reply[1]) : -1;
     close(request[0]);
     close(reply[1]);
     std::string output;
     char buffer[4096];
     for (ssize_t got; (got = read(reply[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(got));
     close(reply[0]);
-    if (spawned) waitpid(pid, nullptr, 0);
-    return output;
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    std::vector<std::string> listed;
+    for (const std::string& printed : Lines(output))
+        if (printed.starts_with("CLAP|")) listed.push_back(printed);
+    return listed.size() == 1 ? listed[0] : "";
 }
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -76,11 +68,11 @@ TEST(QtractorScanner, ListsEachClapPluginWithItsPortsAndParameters) {
     for (const Case& c : {Case{1, "Tremolo Mono"}, Case{2, "Tremolo Stereo"}}) {
         SCOPED_TRACE(c.name);
         const std::string module = ClapModulePath(c.channels);
-        const std::string output = ScannerOutput(module);
-        ASSERT_EQ(output.find('\n'), output.size() - 1) << "one plug-in in the module, got: " << output;
+        const std::string line = ScannerLine(module);
+        ASSERT_FALSE(line.empty()) << "Qtractor's scanner lists no single plug-in in " << module;
         // type|name|audio in:out|MIDI in:out|controls in:out|features|file|index|id
-        const std::vector<std::string> fields = Fields(output.substr(0, output.size() - 1));
-        ASSERT_EQ(fields.size(), 9u) << output;
+        const std::vector<std::string> fields = Fields(line);
+        ASSERT_EQ(fields.size(), 9u) << line;
         const std::string audio = std::to_string(c.channels) + ":" + std::to_string(c.channels);
         EXPECT_EQ(fields[0], "CLAP");
         EXPECT_EQ(fields[1], c.name);
