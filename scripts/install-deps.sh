@@ -26,6 +26,7 @@ if [[ $scope == all ]]; then
   packages+=(clang libclang-rt-14-dev)  # fuzzing
   packages+=(jalv)  # the LV2 bundle in jalv on a JACK transport
   packages+=(ardour)  # the LV2 bundle exported from a session at a tempo by Ardour's headless Lua tool
+  packages+=(qtractor)  # the CLAP plug-ins in Qtractor's plug-in scanner
 fi
 
 as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
