@@ -10,7 +10,8 @@ inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     switch (daw.kind) {
         case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
-        case DawParameterKind::Bypass: break;
+        case DawParameterKind::Bypass:
+        case DawParameterKind::Output: break;
     }
     return 0.0f;
 }

@@ -94,6 +94,27 @@ void DescribeProcessorParameter(const ProcessorControl& control, Parameter& para
     }
 }
 
+// Read-only values for the window: the framework carries them to it.
+void DescribeOutput(DawOutput output, Parameter& parameter) {
+    parameter.hints = kParameterIsOutput;
+    const bool seconds = output == DawOutput::Seconds;
+    parameter.name = seconds ? "Position" : "Song position";
+    parameter.symbol = seconds ? "position_seconds" : "position_beats";
+    parameter.unit = seconds ? "s" : "beats";
+    parameter.description = seconds ? "Where the oscillators stand on the timeline"
+                                    : "The song's position while the host gives one";
+    parameter.ranges = ParameterRanges(0.0f, 0.0f, seconds ? 4294967295.0f / 8000.0f : 1e7f);
+}
+
+// The song's position that the host's transport gives, if any.
+float BeatsOf(const TimePosition& position) {
+    if (!position.bbt.valid) return 0.0f;
+    const TransportChange change = TransportChangeOf(position);
+    Tempo tempo;
+    tempo.beatsPerBar = *change.beatsPerBar;
+    return static_cast<float>(std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo)));
+}
+
 }  // namespace
 
 class TremoloDawPlugin : public Plugin {
@@ -134,6 +155,7 @@ protected:
             case DawParameterKind::Record: DescribeRecordParameter(kParameterTable[daw.row], parameter); break;
             case DawParameterKind::Processor: DescribeProcessorParameter(kProcessorControls[daw.row], parameter); break;
             case DawParameterKind::Bypass: parameter.initDesignation(kParameterDesignationBypass); break;
+            case DawParameterKind::Output: DescribeOutput(static_cast<DawOutput>(daw.row), parameter); break;
         }
     }
 
@@ -182,6 +204,9 @@ protected:
         }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
         processor_.Process(inputs, outputs, frames);
+        values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
+            static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
+        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = BeatsOf(getTimePosition());
     }
 
 private:
