@@ -4,6 +4,7 @@
 
 #include "dpf/bundled_programs.h"
 #include "dpf/parameter_layout.h"
+#include "lv2/processor_controls.h"
 
 inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     const DawParameter daw = DawParameterAt(variant, index);
@@ -22,4 +23,12 @@ inline float DawProgramValue(const PluginVariant& variant, const BundledProgram&
     return static_cast<float>(daw.kind == DawParameterKind::Record
                                   ? RecordValueOfStored(kParameterTable[daw.row], program.values[daw.row])
                                   : ProcessorControlValue(program.options, daw.row));
+}
+
+// The processor's options that the parameters after the record's hold.
+inline ProcessorOptions DawProcessorOptions(const PluginVariant& variant, const float* values) {
+    ProcessorOptions options;
+    for (uint32_t i = 0; i < variant.processorControls.size(); ++i)
+        SetProcessorControl(options, variant.processorControls[i], values[variant.controls.size() + i]);
+    return options;
 }

@@ -199,7 +199,7 @@ protected:
         // Only blocks after a change convert the controls: most have none.
         if (changed_.exchange(false, std::memory_order_acquire)) {
             if (controlReader_.Read(recordControls_, processor_.Record())) processor_.ParametersChanged();
-            processor_.SetOptions(Options());
+            processor_.SetOptions(DawProcessorOptions(kVariant, values_.data()));
             processor_.SetEnabled(!(values_[BypassIndex(kVariant)] > 0.5f));
         }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
@@ -210,13 +210,6 @@ protected:
     }
 
 private:
-    ProcessorOptions Options() const {
-        ProcessorOptions options;
-        for (uint32_t i = 0; i < kVariant.processorControls.size(); ++i)
-            SetProcessorControl(options, kVariant.processorControls[i], values_[kVariant.controls.size() + i]);
-        return options;
-    }
-
     std::array<float, kMaxDawParameters> values_{};
     std::atomic<bool> changed_{true};  // a value moved since the last block
     std::array<const float*, kMaxControlPorts> recordControls_{};
