@@ -7,7 +7,6 @@
 #include "dsp/oscillator.h"
 #include "dsp/tremolo_kernel.h"
 #include "lv2/control_values.h"
-#include "lv2/gliding_tremolo.h"
 #include "lv2/tempo_sync.h"
 
 namespace tremolo::daw {
@@ -48,16 +47,20 @@ PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array
     return settings;
 }
 
+ChannelLevels PictureLevels(const PictureSettings& settings, uint32_t channel) {
+    return LevelsOf(SoundOf(settings.record), channel);
+}
+
 double PictureTurns(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place) {
     const double offset = channel == 1 ? settings.options.phaseDegrees / 360.0 : 0.0;
     const double turns = settings.options.sync
                              ? place.beats / BeatsPerCycleShown(settings, channel)
-                             : place.seconds * LevelsOf(SoundOf(settings.record), channel).frequency;
+                             : place.seconds * PictureLevels(settings, channel).frequency;
     return turns + offset - std::floor(turns + offset);
 }
 
 double PictureGain(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place) {
-    const ChannelLevels levels = LevelsOf(SoundOf(settings.record), channel);
+    const ChannelLevels levels = PictureLevels(settings, channel);
     const double gain = OscillatorGainAt(PictureTurns(settings, channel, place) * 2.0 * kPi);
     return levels.sign * (levels.volume * gain + levels.dry);
 }
@@ -66,7 +69,7 @@ double PictureSpan(const PictureSettings& settings, uint32_t channels) {
     double longest = 0.0;
     for (uint32_t c = 0; c < channels; ++c) {
         const double cycle = settings.options.sync ? BeatsPerCycleShown(settings, c)
-                                                   : 1.0 / LevelsOf(SoundOf(settings.record), c).frequency;
+                                                   : 1.0 / PictureLevels(settings, c).frequency;
         if (std::isfinite(cycle)) longest = std::max(longest, cycle);
     }
     return longest > 0.0 ? kCyclesShown * longest : 1.0;

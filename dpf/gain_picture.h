@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "dpf/parameter_layout.h"
+#include "lv2/gliding_tremolo.h"
 #include "lv2/processor_controls.h"
 #include "plugin/effect_settings.h"
 
@@ -29,6 +30,9 @@ struct TimelinePlace {
     double seconds = 0.0;
     double beats = 0.0;
 };
+
+// The channel's volume, dry share and sign as the processor takes them.
+ChannelLevels PictureLevels(const PictureSettings& settings, uint32_t channel);
 
 // The oscillator's phase in cycles, the right channel's offset included.
 double PictureTurns(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place);
