@@ -11,8 +11,9 @@ inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     switch (daw.kind) {
         case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
-        case DawParameterKind::Bypass:
-        case DawParameterKind::Output: break;
+        case DawParameterKind::Bypass: break;
+        case DawParameterKind::Output:
+            return static_cast<DawOutput>(daw.row) == DawOutput::Beats ? kNoSongPosition : 0.0f;
     }
     return 0.0f;
 }

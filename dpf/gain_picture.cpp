@@ -44,6 +44,7 @@ PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array
     for (uint32_t i = 0; i < variant.controls.size(); ++i) controls[i] = &values[i];
     ControlReader(variant).Read(controls, settings.record);
     settings.options = DawProcessorOptions(variant, values.data());
+    settings.tempoKnown = values[DawOutputIndex(variant, DawOutput::Beats)] >= 0.0f;
     return settings;
 }
 
@@ -53,7 +54,7 @@ ChannelLevels PictureLevels(const PictureSettings& settings, uint32_t channel) {
 
 double PictureTurns(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place) {
     const double offset = channel == 1 ? settings.options.phaseDegrees / 360.0 : 0.0;
-    const double turns = settings.options.sync
+    const double turns = settings.Synced()
                              ? place.beats / BeatsPerCycleShown(settings, channel)
                              : place.seconds * PictureLevels(settings, channel).frequency;
     return turns + offset - std::floor(turns + offset);
@@ -68,7 +69,7 @@ double PictureGain(const PictureSettings& settings, uint32_t channel, const Time
 double PictureSpan(const PictureSettings& settings, uint32_t channels) {
     double longest = 0.0;
     for (uint32_t c = 0; c < channels; ++c) {
-        const double cycle = settings.options.sync ? BeatsPerCycleShown(settings, c)
+        const double cycle = settings.Synced() ? BeatsPerCycleShown(settings, c)
                                                    : 1.0 / PictureLevels(settings, c).frequency;
         if (std::isfinite(cycle)) longest = std::max(longest, cycle);
     }
@@ -77,7 +78,7 @@ double PictureSpan(const PictureSettings& settings, uint32_t channels) {
 
 TimelinePlace PlaceAcross(const PictureSettings& settings, double start, double span, double share) {
     const double at = start + share * span;
-    return settings.options.sync ? TimelinePlace{0.0, at} : TimelinePlace{at, 0.0};
+    return settings.Synced() ? TimelinePlace{0.0, at} : TimelinePlace{at, 0.0};
 }
 
 }  // namespace tremolo::daw

@@ -18,10 +18,13 @@ namespace tremolo::daw {
 struct PictureSettings {
     EffectSettings record{};
     ProcessorOptions options;
+    bool tempoKnown = true;  // the host has given a tempo: without one, sync waits
+    bool Synced() const { return options.sync && tempoKnown; }
 };
 
 // The DAW parameters' values (indexed as the plug-in's) read as the
-// plug-in reads them.
+// plug-in reads them; the song's position is negative until the host gives
+// a tempo.
 PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array<float, kMaxDawParameters>& values);
 
 // A place on the timeline: seconds since the oscillators' origin, and the

@@ -12,7 +12,8 @@
 //
 // The last two are outputs, which the host shows but never sets: where the
 // oscillators stand on the timeline in seconds, and the song's position in
-// beats while the host gives one, for the window's picture.
+// beats once the host has given a tempo (-1 before), for the window's
+// picture.
 //
 // CLAP's parameter ID is the index; VST3's is the index + 1, as the
 // framework puts its program list at 0. Saved states name the parameters by
@@ -27,6 +28,8 @@ enum class DawParameterKind : uint8_t { Record, Processor, Bypass, Output };
 
 enum class DawOutput : uint8_t { Seconds, Beats };
 inline constexpr uint32_t kDawOutputCount = 2;
+// The song's position until the host gives a tempo.
+inline constexpr float kNoSongPosition = -1.0f;
 
 struct DawParameter {
     DawParameterKind kind;

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "DistrhoPlugin.hpp"
@@ -103,16 +104,17 @@ void DescribeOutput(DawOutput output, Parameter& parameter) {
     parameter.unit = seconds ? "s" : "beats";
     parameter.description = seconds ? "Where the oscillators stand on the timeline"
                                     : "The song's position while the host gives one";
-    parameter.ranges = ParameterRanges(0.0f, 0.0f, seconds ? 4294967295.0f / 8000.0f : 1e7f);
+    parameter.ranges = seconds ? ParameterRanges(0.0f, 0.0f, 4294967295.0f / 8000.0f)
+                               : ParameterRanges(kNoSongPosition, kNoSongPosition, 1e7f);
 }
 
-// The song's position that the host's transport gives, if any.
-float BeatsOf(const TimePosition& position) {
-    if (!position.bbt.valid) return 0.0f;
+// The song's position that the host's transport gives, if it gives a tempo.
+std::optional<double> BeatsOf(const TimePosition& position) {
+    if (!position.bbt.valid) return std::nullopt;
     const TransportChange change = TransportChangeOf(position);
-    Tempo tempo;
-    tempo.beatsPerBar = *change.beatsPerBar;
-    return static_cast<float>(std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo)));
+    const Tempo tempo{*change.beatsPerMinute, *change.beatsPerBar, *change.beatUnit};
+    if (!Usable(tempo)) return std::nullopt;
+    return std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo));
 }
 
 }  // namespace
@@ -193,6 +195,7 @@ protected:
         record.SampleRate = SampleRateOf(sampleRate);
         processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
         processor_.Record() = record;
+        songBeats_ = kNoSongPosition;
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
@@ -206,7 +209,9 @@ protected:
         processor_.Process(inputs, outputs, frames);
         values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
             static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
-        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = BeatsOf(getTimePosition());
+        // The processor keeps the last tempo, and so the last beats run on.
+        if (const std::optional<double> beats = BeatsOf(getTimePosition())) songBeats_ = static_cast<float>(*beats);
+        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = songBeats_;
     }
 
 private:
@@ -216,6 +221,7 @@ private:
     TremoloProcessor processor_;
     ControlReader controlReader_;
     TimelineFollower timeline_;
+    float songBeats_ = kNoSongPosition;  // the last the host gave with a tempo
     std::string vendor_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawPlugin)

@@ -490,7 +490,7 @@ private:
     // Where the host's transport has got to: in beats while synced, as the
     // picture then runs, else in seconds.
     double PositionShown(const tremolo::daw::PictureSettings& settings) const {
-        const DawOutput output = settings.options.sync ? DawOutput::Beats : DawOutput::Seconds;
+        const DawOutput output = settings.Synced() ? DawOutput::Beats : DawOutput::Seconds;
         return values_[DawOutputIndex(kVariant, output)];
     }
 

@@ -26,17 +26,20 @@ constexpr Tempo kTempo{135, 4, 4};
 struct Case {
     const char* name;
     std::vector<std::pair<uint32_t, float>> values;  // DAW index, value
+    bool tempoGiven = true;
 };
 
 PictureSettings SettingsOf(const Case& c) {
     std::array<float, kMaxDawParameters> values{};
     for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i) values[i] = DawDefaultValue(kStereo, i);
+    if (c.tempoGiven) values[DawOutputIndex(kStereo, DawOutput::Beats)] = 0.0f;
     for (const auto& [index, value] : c.values) values[index] = value;
     return PictureSettingsOf(kStereo, values);
 }
 
 // The processor from activation, as the plug-in starts it, on `frames` ones.
-std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settings, uint32_t frames) {
+std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settings, bool tempoGiven,
+                                                    uint32_t frames) {
     TremoloProcessor processor(2, kRate);
     processor.Restart();
     processor.Record() = settings.record;
@@ -46,8 +49,10 @@ std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settin
     processor.SetEnabled(true);
     TimelineReport report;
     report.jumpTo = 0;
-    report.tempo = kTempo;
-    report.beats = 0.0;
+    if (tempoGiven) {
+        report.tempo = kTempo;
+        report.beats = 0.0;
+    }
     processor.FollowTimeline(report);
     const std::vector<float> ones(frames, 1.0f);
     std::array<std::vector<float>, 2> out{std::vector<float>(frames), std::vector<float>(frames)};
@@ -68,12 +73,13 @@ TEST(GainPicture, IsTheGainTheProcessorGives) {
         {"lock", {{8, 1.0f}, {1, 0.6f}, {2, 0.2f}, {3, 5.0f}, {4, 1.0f}}},
         {"sync, notes, phase", {{9, 1.0f}, {10, 10.0f}, {11, 4.0f}, {12, 180.0f}, {0, 0.2f}}},
         {"sync under the lock", {{9, 1.0f}, {8, 1.0f}, {10, 9.0f}, {11, 2.0f}, {12, 45.0f}}},
+        {"sync without a tempo", {{9, 1.0f}, {10, 10.0f}, {3, 2.5f}, {12, 30.0f}}, false},
     };
     constexpr uint32_t kFrames = kRate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureSettings settings = SettingsOf(c);
-        const auto gains = GainsOfProcessor(settings, kFrames);
+        const auto gains = GainsOfProcessor(settings, c.tempoGiven, kFrames);
         for (uint32_t channel = 0; channel < 2; ++channel) {
             SCOPED_TRACE(channel);
             for (uint32_t frame = 0; frame < kFrames; frame += 97) {
