@@ -15,12 +15,13 @@ namespace {
 
 constexpr double kCyclesShown = 3.0;
 
-// The processor's sound of the record: under the lock the right channel
-// takes the left's volume and rate, and a synced note.
+// Under the lock the right channel follows the left's note value.
 uint32_t NoteOf(const PictureSettings& settings, uint32_t channel) {
     return settings.options.notes[settings.record.LockCh != 0 ? 0 : channel];
 }
 
+// The record as the processor sounds it: under the lock the right channel
+// takes the left's volume and rate.
 EffectSettings SoundOf(const EffectSettings& record) {
     EffectSettings sound = record;
     if (record.LockCh != 0) {
@@ -69,8 +70,8 @@ double PictureGain(const PictureSettings& settings, uint32_t channel, const Time
 double PictureSpan(const PictureSettings& settings, uint32_t channels) {
     double longest = 0.0;
     for (uint32_t c = 0; c < channels; ++c) {
-        const double cycle = settings.Synced() ? BeatsPerCycleShown(settings, c)
-                                                   : 1.0 / PictureLevels(settings, c).frequency;
+        const double cycle =
+            settings.Synced() ? BeatsPerCycleShown(settings, c) : 1.0 / PictureLevels(settings, c).frequency;
         if (std::isfinite(cycle)) longest = std::max(longest, cycle);
     }
     return longest > 0.0 ? kCyclesShown * longest : 1.0;
