@@ -4,6 +4,7 @@
 
 #include "dpf/bundled_programs.h"
 #include "dpf/parameter_layout.h"
+#include "lv2/processor_controls.h"
 
 inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     const DawParameter daw = DawParameterAt(variant, index);
@@ -11,6 +12,8 @@ inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
         case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
         case DawParameterKind::Bypass: break;
+        case DawParameterKind::Output:
+            return static_cast<DawOutput>(daw.row) == DawOutput::Beats ? kNoSongPosition : 0.0f;
     }
     return 0.0f;
 }
@@ -21,4 +24,12 @@ inline float DawProgramValue(const PluginVariant& variant, const BundledProgram&
     return static_cast<float>(daw.kind == DawParameterKind::Record
                                   ? RecordValueOfStored(kParameterTable[daw.row], program.values[daw.row])
                                   : ProcessorControlValue(program.options, daw.row));
+}
+
+// The processor's options that the parameters after the record's hold.
+inline ProcessorOptions DawProcessorOptions(const PluginVariant& variant, const float* values) {
+    ProcessorOptions options;
+    for (uint32_t i = 0; i < variant.processorControls.size(); ++i)
+        SetProcessorControl(options, variant.processorControls[i], values[variant.controls.size() + i]);
+    return options;
 }

@@ -8,6 +8,12 @@
 //          InvertL InvertR DisMain LockCh      DisMain            (0-4)
 //  9-12    Sync NoteL NoteR Phase              Sync NoteL         (5-6)
 //  13      bypass                              bypass             (7)
+//  14-15   Seconds Beats                       Seconds Beats      (8-9)
+//
+// The last two are outputs, which the host shows but never sets: where the
+// oscillators stand on the timeline in seconds, and the song's position in
+// beats once the host has given a tempo (-1 before), for the window's
+// picture.
 //
 // CLAP's parameter ID is the index; VST3's is the index + 1, as the
 // framework puts its program list at 0. Saved states name the parameters by
@@ -18,29 +24,41 @@
 
 #include "lv2/lv2_ports.h"
 
-enum class DawParameterKind : uint8_t { Record, Processor, Bypass };
+enum class DawParameterKind : uint8_t { Record, Processor, Bypass, Output };
+
+enum class DawOutput : uint8_t { Seconds, Beats };
+inline constexpr uint32_t kDawOutputCount = 2;
+// The song's position until the host gives a tempo.
+inline constexpr float kNoSongPosition = -1.0f;
 
 struct DawParameter {
     DawParameterKind kind;
-    uint8_t row;  // into kParameterTable or kProcessorControls
+    uint8_t row;  // into kParameterTable or kProcessorControls, or a DawOutput
 };
 
-constexpr uint32_t DawParameterCount(const PluginVariant& variant) {
-    return static_cast<uint32_t>(variant.controls.size() + variant.processorControls.size()) + 1;
+constexpr uint32_t BypassIndex(const PluginVariant& variant) {
+    return static_cast<uint32_t>(variant.controls.size() + variant.processorControls.size());
 }
 
-constexpr uint32_t BypassIndex(const PluginVariant& variant) { return DawParameterCount(variant) - 1; }
+constexpr uint32_t DawParameterCount(const PluginVariant& variant) { return BypassIndex(variant) + 1 + kDawOutputCount; }
+
+constexpr uint32_t DawOutputIndex(const PluginVariant& variant, DawOutput output) {
+    return BypassIndex(variant) + 1 + static_cast<uint32_t>(output);
+}
 
 // The record's parameters in the LV2 ports' order, then the processor's.
 constexpr DawParameter DawParameterAt(const PluginVariant& variant, uint32_t index) {
     const auto records = static_cast<uint32_t>(variant.controls.size());
     if (index < records) return {DawParameterKind::Record, variant.controls[index]};
     if (index < BypassIndex(variant)) return {DawParameterKind::Processor, variant.processorControls[index - records]};
-    return {DawParameterKind::Bypass, 0};
+    if (index == BypassIndex(variant)) return {DawParameterKind::Bypass, 0};
+    return {DawParameterKind::Output, static_cast<uint8_t>(index - BypassIndex(variant) - 1)};
 }
 
-inline constexpr uint32_t kMaxDawParameters = kParameterCount + kProcessorControlCount + 1;
+inline constexpr uint32_t kMaxDawParameters = kParameterCount + kProcessorControlCount + 1 + kDawOutputCount;
 
 static_assert(DawParameterCount(kPluginVariants[1]) == kMaxDawParameters);
-static_assert(DawParameterCount(kPluginVariants[0]) == 8 && BypassIndex(kPluginVariants[1]) == 13,
+static_assert(BypassIndex(kPluginVariants[0]) == 7 && BypassIndex(kPluginVariants[1]) == 13 &&
+                  DawOutputIndex(kPluginVariants[0], DawOutput::Seconds) == 8 &&
+                  DawOutputIndex(kPluginVariants[1], DawOutput::Beats) == 15,
               "the IDs above are fixed");

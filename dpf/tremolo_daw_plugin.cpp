@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "DistrhoPlugin.hpp"
@@ -94,6 +95,28 @@ void DescribeProcessorParameter(const ProcessorControl& control, Parameter& para
     }
 }
 
+// Read-only values for the window: the framework carries them to it.
+void DescribeOutput(DawOutput output, Parameter& parameter) {
+    parameter.hints = kParameterIsOutput;
+    const bool seconds = output == DawOutput::Seconds;
+    parameter.name = seconds ? "Position" : "Song position";
+    parameter.symbol = seconds ? "position_seconds" : "position_beats";
+    parameter.unit = seconds ? "s" : "beats";
+    parameter.description = seconds ? "Where the oscillators stand on the timeline"
+                                    : "The song's position while the host gives one";
+    parameter.ranges = seconds ? ParameterRanges(0.0f, 0.0f, 4294967295.0f / 8000.0f)
+                               : ParameterRanges(kNoSongPosition, kNoSongPosition, 1e7f);
+}
+
+// The song's position that the host's transport gives, if it gives a tempo.
+std::optional<double> BeatsOf(const TimePosition& position) {
+    if (!position.bbt.valid) return std::nullopt;
+    const TransportChange change = TransportChangeOf(position);
+    const Tempo tempo{*change.beatsPerMinute, *change.beatsPerBar, *change.beatUnit};
+    if (!Usable(tempo)) return std::nullopt;
+    return std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo));
+}
+
 }  // namespace
 
 class TremoloDawPlugin : public Plugin {
@@ -134,6 +157,7 @@ protected:
             case DawParameterKind::Record: DescribeRecordParameter(kParameterTable[daw.row], parameter); break;
             case DawParameterKind::Processor: DescribeProcessorParameter(kProcessorControls[daw.row], parameter); break;
             case DawParameterKind::Bypass: parameter.initDesignation(kParameterDesignationBypass); break;
+            case DawParameterKind::Output: DescribeOutput(static_cast<DawOutput>(daw.row), parameter); break;
         }
     }
 
@@ -171,33 +195,33 @@ protected:
         record.SampleRate = SampleRateOf(sampleRate);
         processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
         processor_.Record() = record;
+        songBeats_ = kNoSongPosition;
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
         // Only blocks after a change convert the controls: most have none.
         if (changed_.exchange(false, std::memory_order_acquire)) {
             if (controlReader_.Read(recordControls_, processor_.Record())) processor_.ParametersChanged();
-            processor_.SetOptions(Options());
+            processor_.SetOptions(DawProcessorOptions(kVariant, values_.data()));
             processor_.SetEnabled(!(values_[BypassIndex(kVariant)] > 0.5f));
         }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
         processor_.Process(inputs, outputs, frames);
+        values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
+            static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
+        // The processor keeps the last tempo, and so the last beats run on.
+        if (const std::optional<double> beats = BeatsOf(getTimePosition())) songBeats_ = static_cast<float>(*beats);
+        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = songBeats_;
     }
 
 private:
-    ProcessorOptions Options() const {
-        ProcessorOptions options;
-        for (uint32_t i = 0; i < kVariant.processorControls.size(); ++i)
-            SetProcessorControl(options, kVariant.processorControls[i], values_[kVariant.controls.size() + i]);
-        return options;
-    }
-
     std::array<float, kMaxDawParameters> values_{};
     std::atomic<bool> changed_{true};  // a value moved since the last block
     std::array<const float*, kMaxControlPorts> recordControls_{};
     TremoloProcessor processor_;
     ControlReader controlReader_;
     TimelineFollower timeline_;
+    float songBeats_ = kNoSongPosition;  // the last the host gave with a tempo
     std::string vendor_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawPlugin)

@@ -14,6 +14,7 @@
 #include "DistrhoUI.hpp"
 #include "app/language_library.h"
 #include "dpf/daw_values.h"
+#include "dpf/gain_picture.h"
 #include "dpf/window_geometry.h"
 #include "text/utf_codec.h"
 #include "ui/settings_dialog_template.h"
@@ -27,7 +28,7 @@ namespace ui = tremolo::ui;
 
 constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS - 1];
 
-enum class ItemKind { Frame, Label, ValueText, Slider, Box, NoteChooser, PhaseSlider };
+enum class ItemKind { Frame, Label, ValueText, Slider, Box, NoteChooser, PhaseSlider, Picture };
 
 struct Item {
     ItemKind kind;
@@ -178,6 +179,13 @@ void AddProcessorItems(std::vector<Item>& items) {
                 break;
         }
     }
+    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripBottom, width,
+                                             tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom}),
+                     ""});
+    const double margin = tremolo::daw::kPictureMargin;
+    items.push_back({ItemKind::Picture, place({margin, tremolo::daw::kStripBottom + margin, width - 2 * margin,
+                                               tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom - 2 * margin}),
+                     ""});
 }
 
 std::vector<Item> WindowItems() {
@@ -235,6 +243,7 @@ constexpr Rgb kGreyInk{0.58, 0.58, 0.56};
 constexpr Rgb kGroove{0.80, 0.79, 0.77};
 constexpr Rgb kLevel{0.23, 0.47, 0.72};
 constexpr Rgb kField{1.0, 1.0, 1.0};
+constexpr std::array kChannelColours{kLevel, Rgb{0.85, 0.42, 0.12}};  // left, right
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
@@ -346,7 +355,7 @@ private:
         const double x = px / ScaleX(), y = py / ScaleY();
         for (const Item& item : Items())
             if (item.kind != ItemKind::Frame && item.kind != ItemKind::Label && item.kind != ItemKind::ValueText &&
-                item.rect.Contains(x, y) && Enabled(item.parameter))
+                item.kind != ItemKind::Picture && item.rect.Contains(x, y) && Enabled(item.parameter))
                 return &item;
         return nullptr;
     }
@@ -474,7 +483,65 @@ private:
             case ItemKind::PhaseSlider: DrawPhaseSlider(cr, item); break;
             case ItemKind::Box: DrawBox(cr, item, ink); break;
             case ItemKind::NoteChooser: DrawChooser(cr, item); break;
+            case ItemKind::Picture: DrawPicture(cr, item.rect); break;
         }
+    }
+
+    // Where the host's transport has got to: in beats while synced, as the
+    // picture then runs, else in seconds.
+    double PositionShown(const tremolo::daw::PictureSettings& settings) const {
+        const DawOutput output = settings.Synced() ? DawOutput::Beats : DawOutput::Seconds;
+        return values_[DawOutputIndex(kVariant, output)];
+    }
+
+    // Each channel's gain over the span, the page of it that holds the
+    // position, and the position as a line with the gains there as dots.
+    void DrawPicture(cairo_t* cr, const UnitRect& r) const {
+        const tremolo::daw::PictureSettings settings = tremolo::daw::PictureSettingsOf(kVariant, values_);
+        const double span = tremolo::daw::PictureSpan(settings, kVariant.channels);
+        const double position = std::max(0.0, PositionShown(settings));
+        const double start = std::floor(position / span) * span;
+        double top = 1.0;
+        bool inverted = false;
+        for (uint32_t c = 0; c < kVariant.channels; ++c) {
+            const ChannelLevels levels = tremolo::daw::PictureLevels(settings, c);
+            top = std::max(top, levels.volume + levels.dry);
+            inverted |= levels.sign < 0;
+        }
+        const double bottom = inverted ? -top : 0.0;
+        const auto yOf = [&](double gain) { return Y(r.y + r.cy * (top - gain) / (top - bottom)); };
+        SetColour(cr, kField);
+        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
+        cairo_fill(cr);
+        SetColour(cr, kGroove);
+        for (const double level : {0.0, 1.0, -1.0}) {
+            if (level < bottom || level > top) continue;
+            cairo_move_to(cr, X(r.x), yOf(level));
+            cairo_line_to(cr, X(r.x + r.cx), yOf(level));
+        }
+        cairo_stroke(cr);
+        const double share = (position - start) / span;
+        const int steps = static_cast<int>(std::lround(X(r.cx)));
+        for (uint32_t c = 0; c < kVariant.channels; ++c) {
+            SetColour(cr, kChannelColours[c]);
+            for (int i = 0; i <= steps; ++i) {
+                const double at = double(i) / steps;
+                const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, at));
+                const double x = X(r.x + at * r.cx);
+                i == 0 ? cairo_move_to(cr, x, yOf(gain)) : cairo_line_to(cr, x, yOf(gain));
+            }
+            cairo_stroke(cr);
+            const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, share));
+            cairo_arc(cr, X(r.x + share * r.cx), yOf(gain), Y(1.4), 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        SetColour(cr, kInk);
+        cairo_move_to(cr, X(r.x + share * r.cx), Y(r.y));
+        cairo_line_to(cr, X(r.x + share * r.cx), Y(r.y + r.cy));
+        cairo_stroke(cr);
+        SetColour(cr, kEdge);
+        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
+        cairo_stroke(cr);
     }
 
     void DrawFrame(cairo_t* cr, const Item& item) const {

@@ -45,4 +45,9 @@ inline constexpr std::array kProcessorPlaces{
 inline constexpr UnitRect kPhaseText{168, 145, 26, 8};
 inline constexpr double kStripBottom = 180;
 
+// Below the strip, as wide, the picture of the effect: each channel's gain
+// over a few cycles, with the host's position on it.
+inline constexpr double kPictureBottom = 226;
+inline constexpr double kPictureMargin = 5;  // between its frame and its curves
+
 }  // namespace tremolo::daw

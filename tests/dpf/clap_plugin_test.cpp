@@ -52,9 +52,14 @@ TEST_P(ClapPlugin, OffersTheTableUnderFixedIds) {
             EXPECT_EQ(info.default_value, kProcessorControls[daw.row].defaultValue);
         }
         EXPECT_EQ((info.flags & CLAP_PARAM_IS_BYPASS) != 0, daw.kind == DawParameterKind::Bypass);
-        EXPECT_NE(info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
+        const bool output = daw.kind == DawParameterKind::Output;
+        EXPECT_EQ((info.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0, !output);
+        EXPECT_EQ((info.flags & CLAP_PARAM_IS_READONLY) != 0, output);
     }
     EXPECT_EQ(std::string(instance.ParameterInfo(1).name), GetParam() == 2 ? "Left volume" : "Volume");
+    // The outputs came after the bypass, which kept its ID.
+    EXPECT_NE(instance.ParameterInfo(GetParam() == 2 ? 13 : 7).flags & CLAP_PARAM_IS_BYPASS, 0u);
+    EXPECT_EQ(std::string(instance.ParameterInfo(GetParam() == 2 ? 14 : 8).name), "Position");
 }
 
 // With constant controls the plug-in is the library's kernel, bit for bit,
@@ -132,7 +137,8 @@ TEST_P(ClapPlugin, RestoresItsState) {
 
     ClapInstance restored(module, kSampleRate, kMaxBlock);
     ASSERT_TRUE(restored.LoadState(state));
-    for (uint32_t id = 0; id < DawParameterCount(variant); ++id) {
+    // The outputs are not state: they tell where each instance has got to.
+    for (uint32_t id = 0; id <= BypassIndex(variant); ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(restored.ParameterValue(id), saved.ParameterValue(id));
     }

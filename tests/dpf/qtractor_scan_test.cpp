@@ -78,7 +78,9 @@ TEST(QtractorScanner, ListsEachClapPluginWithItsPortsAndParameters) {
         EXPECT_EQ(fields[1], c.name);
         EXPECT_EQ(fields[2], audio);
         EXPECT_EQ(fields[3], "0:0");
-        EXPECT_EQ(fields[4], std::to_string(DawParameterCount(VariantOf(c.channels))) + ":0");
+        // The controls the host sets, and the read-only ones the window shows.
+        const uint32_t controls = DawParameterCount(VariantOf(c.channels)) - kDawOutputCount;
+        EXPECT_EQ(fields[4], std::to_string(controls) + ":" + std::to_string(kDawOutputCount));
         EXPECT_NE(fields[5].find("GUI"), std::string::npos) << "the window is offered";
         EXPECT_EQ(fields[6], module);
         EXPECT_EQ(fields[7], "0");

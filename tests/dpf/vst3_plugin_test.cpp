@@ -39,7 +39,13 @@ TEST_P(Vst3Plugin, OffersTheTableUnderFixedIds) {
             EXPECT_EQ(Ascii(info.title), ControlName(variant, kParameterTable[daw.row]));
         }
         EXPECT_EQ((info.flags & V3_PARAM_IS_BYPASS) != 0, daw.kind == DawParameterKind::Bypass);
+        const bool output = daw.kind == DawParameterKind::Output;
+        EXPECT_EQ((info.flags & V3_PARAM_CAN_AUTOMATE) != 0, !output);
+        EXPECT_EQ((info.flags & V3_PARAM_READ_ONLY) != 0, output);
     }
+    // The outputs came after the bypass, which kept its ID.
+    EXPECT_NE(instance.ParameterInfo(GetParam() == 2 ? 14 : 8).flags & V3_PARAM_IS_BYPASS, 0);
+    EXPECT_EQ(Ascii(instance.ParameterInfo(GetParam() == 2 ? 15 : 9).title), "Position");
 }
 
 // Each bundled program that keeps the processor's own controls at their
