@@ -3,51 +3,21 @@
 // first bundled program makes it, the one the program starts with.
 #include <gtest/gtest.h>
 #include <jack/jack.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "dpf/bundled_programs.h"
-
-extern char** environ;
+#include "tests/lv2/jack_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr float kLevel = 0.5f;
-
-// A child process, ended by its id when the test ends.
-class Child {
-public:
-    explicit Child(std::vector<std::string> arguments) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 // Our client: one output that feeds the program, one input that records.
 struct Recorder {
@@ -69,35 +39,17 @@ int Cycle(jack_nframes_t frames, void* data) {
     return 0;
 }
 
-// A client of the named server, once it answers.
-jack_client_t* OpenClient(const char* name, std::chrono::milliseconds patience) {
-    for (auto waited = 0ms; waited < patience; waited += 100ms) {
-        if (jack_client_t* client = jack_client_open(name, JackNoStartServer, nullptr)) return client;
-        std::this_thread::sleep_for(100ms);
-    }
-    return nullptr;
-}
-
-// Waits for a port of the program to appear.
-bool PortAppears(jack_client_t* client, const std::string& port) {
-    for (int tries = 0; tries < 100; ++tries) {
-        if (jack_port_by_name(client, port.c_str()) != nullptr) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
 TEST(JackProgram, PassesAudioThroughTheEffect) {
     if (access(TREMOLO_JACKD, X_OK) != 0) GTEST_SKIP() << "no jackd at " TREMOLO_JACKD;
-    const std::string server = "tremolo-test-" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    const Child jackd({TREMOLO_JACKD, "-r", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
-    ASSERT_TRUE(jackd.Started());
-    jack_client_t* client = OpenClient("recorder", 10s);
-    if (client == nullptr) GTEST_SKIP() << "the dummy JACK server did not start";
-    const Child program({TREMOLO_JACK_PROGRAM});
-    ASSERT_TRUE(program.Started());
+    const std::filesystem::path folder = TREMOLO_JACK_ARTIFACTS;
+    std::filesystem::create_directories(folder);
+    const JackServer server(TREMOLO_JACKD, folder);
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    const BackgroundProgram program(TREMOLO_JACK_PROGRAM, {},
+                                    {"JACK_DEFAULT_SERVER=" + server.Name(), "JACK_NO_START_SERVER=1"},
+                                    folder / "program.log", false);
+    jack_client_t* client = OpenClient("recorder", server.Name());
+    ASSERT_NE(client, nullptr);
 
     Recorder recorder;
     recorder.source = jack_port_register(client, "source", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -105,12 +57,12 @@ TEST(JackProgram, PassesAudioThroughTheEffect) {
     ASSERT_NE(recorder.source, nullptr);
     ASSERT_NE(recorder.sink, nullptr);
     jack_set_process_callback(client, Cycle, &recorder);
-    ASSERT_TRUE(PortAppears(client, "Tremolo Mono:out"));
     ASSERT_EQ(jack_activate(client), 0);
-    ASSERT_EQ(jack_connect(client, jack_port_name(recorder.source), "Tremolo Mono:in"), 0);
-    ASSERT_EQ(jack_connect(client, "Tremolo Mono:out", jack_port_name(recorder.sink)), 0);
-    for (int waited = 0; waited < 100 && recorder.frames.load() < recorder.recorded.size(); ++waited)
-        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(WaitFor([&] {
+        return Connected(client, jack_port_name(recorder.source), "Tremolo Mono:in") &&
+               Connected(client, "Tremolo Mono:out", jack_port_name(recorder.sink));
+    })) << program.Log();
+    WaitFor([&] { return recorder.frames.load() == recorder.recorded.size(); });
     jack_deactivate(client);
     jack_client_close(client);
     ASSERT_EQ(recorder.frames.load(), recorder.recorded.size());

@@ -51,21 +51,28 @@ public:
     LevelProbe(const LevelProbe&) = delete;
     LevelProbe& operator=(const LevelProbe&) = delete;
 
+    // The server drops a killed client a little later; a program started
+    // before then would take a name of its own and its ports another.
+    bool WaitUntilGone(const std::string& program, const PluginVariant& variant) {
+        return client_ != nullptr && WaitFor([&] { return !HasPort(PortOf(program, variant, AudioDirection::Output, 0)); });
+    }
+
     // Ports named as the plug-in's audio symbols.
     bool ConnectAround(const std::string& program, const PluginVariant& variant) {
         if (client_ == nullptr) return false;
-        const auto port = [&](AudioDirection direction, uint32_t c) {
-            return program + ":" + AudioSymbol(variant, direction, c);
-        };
-        if (!WaitFor([&] { return jack_port_by_name(client_, port(AudioDirection::Output, 0).c_str()) != nullptr; }) ||
-            jack_activate(client_) != 0)
+        const auto port = [&](AudioDirection direction, uint32_t c) { return PortOf(program, variant, direction, c); };
+        if (std::count(sources_.begin(), sources_.end(), nullptr) + std::count(sinks_.begin(), sinks_.end(), nullptr) >
+                0 ||
+            !WaitFor([&] { return HasPort(port(AudioDirection::Output, 0)); }) || jack_activate(client_) != 0)
             return false;
-        for (uint32_t c = 0; c < sources_.size(); ++c)
-            if (sources_[c] == nullptr || sinks_[c] == nullptr ||
-                jack_connect(client_, jack_port_name(sources_[c]), port(AudioDirection::Input, c).c_str()) != 0 ||
-                jack_connect(client_, port(AudioDirection::Output, c).c_str(), jack_port_name(sinks_[c])) != 0)
-                return false;
-        return true;
+        return WaitFor([&] {
+            bool connected = true;
+            for (uint32_t c = 0; c < sources_.size(); ++c) {
+                connected &= Connected(client_, jack_port_name(sources_[c]), port(AudioDirection::Input, c));
+                connected &= Connected(client_, port(AudioDirection::Output, c), jack_port_name(sinks_[c]));
+            }
+            return connected;
+        });
     }
 
     struct Range {
@@ -87,6 +94,12 @@ public:
     }
 
 private:
+    static std::string PortOf(const std::string& program, const PluginVariant& variant, AudioDirection direction,
+                              uint32_t channel) {
+        return program + ":" + AudioSymbol(variant, direction, channel);
+    }
+    bool HasPort(const std::string& name) const { return jack_port_by_name(client_, name.c_str()) != nullptr; }
+
     static int Cycle(jack_nframes_t frames, void* self) {
         auto& probe = *static_cast<LevelProbe*>(self);
         const std::size_t at = probe.heard_.load();
@@ -188,6 +201,7 @@ TEST(DawWindow, PointerActionsReachTheSound) {
         const PluginVariant& variant = kPluginVariants[test.channels - 1];
         const std::string title = std::string("Tremolo ") + variant.label;
         LevelProbe probe(server.Name(), test.channels);
+        ASSERT_TRUE(probe.WaitUntilGone(title, variant)) << "the last case's program stays on the server";
         // The data folder in the test's, without a Language.ini: English.
         const std::vector<std::string> environment{"DISPLAY=" + display.Name(),
                                                    "JACK_DEFAULT_SERVER=" + server.Name(), "JACK_NO_START_SERVER=1",

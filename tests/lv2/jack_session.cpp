@@ -28,13 +28,13 @@ void Reap(pid_t pid, bool endsWithInput) {
     }
 }
 
+}  // namespace
+
 jack_client_t* OpenClient(const std::string& name, const std::string& server) {
     jack_status_t status{};
     const auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName | JackUseExactName);
     return jack_client_open(name.c_str(), options, &status, server.c_str());
 }
-
-}  // namespace
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -136,14 +136,17 @@ TransportProbe::~TransportProbe() {
 }
 
 bool TransportProbe::ConnectAround(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
-    // Made or there from an earlier try, while the ports come up one by one.
-    const auto made = [](int result) { return result == 0 || result == EEXIST; };
     bool connected = true;
     for (uint32_t c = 0; c < channelCount_; ++c) {
-        connected &= made(jack_connect(source_, jack_port_name(sourcePorts_[c]), inputs[c].c_str()));
-        connected &= made(jack_connect(recorder_, outputs[c].c_str(), jack_port_name(recorderPorts_[c])));
+        connected &= Connected(source_, jack_port_name(sourcePorts_[c]), inputs[c]);
+        connected &= Connected(recorder_, outputs[c], jack_port_name(recorderPorts_[c]));
     }
     return connected;
+}
+
+bool Connected(jack_client_t* client, const std::string& from, const std::string& to) {
+    const int result = jack_connect(client, from.c_str(), to.c_str());
+    return result == 0 || result == EEXIST;
 }
 
 bool TransportProbe::Freewheel(bool on) { return jack_set_freewheel(recorder_, on ? 1 : 0) == 0; }

@@ -108,6 +108,13 @@ private:
     Recording heard_;
 };
 
+// A client of the named server under exactly `name`, or null.
+jack_client_t* OpenClient(const std::string& name, const std::string& server);
+
+// Connects `from` to `to`, true also when an earlier try did. The server
+// refuses ports of a client that has not yet activated: callers retry.
+bool Connected(jack_client_t* client, const std::string& from, const std::string& to);
+
 // Polls `done` every millisecond for at most `limit`.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
