@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "tests/host/host_runner.h"
 #include "tests/host/sound_files.h"
 #include "tests/support/temp_folder.h"
@@ -17,6 +20,19 @@ std::string ArdourUnavailable() {
     return "";
 #endif
 }
+
+namespace {
+
+// A busy machine now and then sees the session tool end before its export
+// has written the WAV header's sizes; such a file is a failed try.
+bool HeaderFinished(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0) return false;
+    uint32_t riffSize = 0;
+    std::memcpy(&riffSize, bytes.data() + 4, 4);  // little-endian, as this machine
+    return riffSize + std::size_t{8} == bytes.size();
+}
+
+}  // namespace
 
 std::optional<ExportedFile> ExportWithArdour(const ArdourScript& script, int64_t from, int64_t to) {
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -38,6 +54,7 @@ std::optional<ExportedFile> ExportWithArdour(const ArdourScript& script, int64_t
         const Sound sound = ReadSound(file).sound;
         if (sound.channels != 2 || sound.frames() != to - from) continue;
         ExportedFile heard{std::vector<std::vector<float>>(2), FileBytes(file)};
+        if (!HeaderFinished(heard.bytes)) continue;
         for (std::size_t i = 0; i < sound.samples.size(); ++i) heard.channels[i % 2].push_back(sound.samples[i]);
         return heard;
     }

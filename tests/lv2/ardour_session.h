@@ -34,5 +34,6 @@ struct ExportedFile {
 };
 
 // The script's export of TREMOLO_SESSION/out.wav, with TREMOLO_FROM and
-// TREMOLO_TO set to the range, once a run gives it with two channels whole.
+// TREMOLO_TO set to the range, once a run gives it with two channels whole
+// and its header finished.
 std::optional<ExportedFile> ExportWithArdour(const ArdourScript& script, int64_t from, int64_t to);
