@@ -258,20 +258,21 @@ public:
           lock_(LockIndex()),
           mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
           dry_(RecordIndex(RowOfField(&EffectSettings::DryOut))) {
-        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DawDefaultValue(kVariant, i);
+        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i)
+            values_[i] = ToRecordControl(kVariant, i, DawDefaultValue(kVariant, i));
     }
 
 protected:
     void parameterChanged(uint32_t index, float value) override {
         if (index >= DawParameterCount(kVariant)) return;
-        values_[index] = value;
+        values_[index] = ToRecordControl(kVariant, index, value);
         repaint();
     }
 
     void programLoaded(uint32_t index) override {
         if (index >= ProgramCount(kVariant)) return;
         for (uint32_t i = 0; i < BypassIndex(kVariant); ++i)
-            values_[i] = DawProgramValue(kVariant, ProgramAt(kVariant, index), i);
+            values_[i] = ToRecordControl(kVariant, i, DawProgramValue(kVariant, ProgramAt(kVariant, index), i));
         repaint();
     }
 
@@ -398,7 +399,7 @@ private:
         ForLinked(index, [this, value](uint32_t i) {
             if (values_[i] == value) return;
             values_[i] = value;
-            setParameterValue(i, value);
+            setParameterValue(i, ToDawValue(kVariant, i, value));
         });
         repaint();
     }
@@ -634,6 +635,8 @@ private:
         Text(cr, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
     }
 
+    // The parameters as the host has them, the record's in its units (a
+    // share from 0 to 1), as the sliders and the picture take them.
     std::array<float, kMaxDawParameters> values_{};
     const std::array<Link, 2> links_;
     const std::optional<uint32_t> lock_, mute_, dry_;

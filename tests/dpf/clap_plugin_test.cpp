@@ -13,12 +13,13 @@
 
 namespace {
 
-// The parameter changes that give the variant the stored values.
+// The parameter changes that give the variant the stored values, in the
+// units a host shows.
 std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const StoredValues& values, uint32_t frame = 0) {
     std::vector<ParameterChange> changes;
     for (uint32_t id = 0; id < variant.controls.size(); ++id) {
         const ParameterDescriptor& p = kParameterTable[variant.controls[id]];
-        changes.push_back({frame, id, RecordValueOfStored(p, values[variant.controls[id]])});
+        changes.push_back({frame, id, HostValueOf(p, values[variant.controls[id]])});
     }
     return changes;
 }
@@ -44,9 +45,11 @@ TEST_P(ClapPlugin, OffersTheTableUnderFixedIds) {
         if (daw.kind == DawParameterKind::Record) {
             const ParameterDescriptor& p = kParameterTable[daw.row];
             EXPECT_EQ(info.name, ControlName(variant, p));
-            EXPECT_EQ(info.min_value, static_cast<float>(p.kind().minimum));
-            EXPECT_EQ(info.max_value, static_cast<float>(p.kind().maximum));
-            EXPECT_EQ(info.default_value, static_cast<float>(DefaultOf(p)));
+            // As generic controls show them: a share from 0 to 100 %.
+            const ShownRange shown = ShownRangeOf(p.info->kind);
+            EXPECT_EQ(info.min_value, static_cast<float>(shown.minimum));
+            EXPECT_EQ(info.max_value, static_cast<float>(shown.maximum));
+            EXPECT_EQ(info.default_value, static_cast<float>(HostValueOf(p, p.defaultStored)));
         } else if (daw.kind == DawParameterKind::Processor) {
             EXPECT_EQ(info.name, ProcessorControlName(variant, kProcessorControls[daw.row]));
             EXPECT_EQ(info.default_value, kProcessorControls[daw.row].defaultValue);
