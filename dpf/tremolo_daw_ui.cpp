@@ -258,6 +258,9 @@ public:
           lock_(LockIndex()),
           mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
           dry_(RecordIndex(RowOfField(&EffectSettings::DryOut))) {
+        // The window keeps the record's parameters in its units (a share
+        // from 0 to 1), as its sliders and the picture take them: only the
+        // values from the host and to it are converted.
         for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i)
             values_[i] = ToRecordControl(kVariant, i, DawDefaultValue(kVariant, i));
     }
@@ -635,8 +638,6 @@ private:
         Text(cr, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
     }
 
-    // The parameters as the host has them, the record's in its units (a
-    // share from 0 to 1), as the sliders and the picture take them.
     std::array<float, kMaxDawParameters> values_{};
     const std::array<Link, 2> links_;
     const std::optional<uint32_t> lock_, mute_, dry_;
