@@ -42,7 +42,10 @@ inline float ToDawValue(const PluginVariant& variant, uint32_t index, float cont
 inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     const DawParameter daw = DawParameterAt(variant, index);
     switch (daw.kind) {
-        case DawParameterKind::Record: return DawValueOfRecord(kParameterTable[daw.row], DefaultOf(kParameterTable[daw.row]));
+        case DawParameterKind::Record: {
+            const ParameterDescriptor& parameter = kParameterTable[daw.row];
+            return DawValueOfRecord(parameter, DefaultOf(parameter));
+        }
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
         case DawParameterKind::Bypass: break;
         case DawParameterKind::Output:
@@ -54,7 +57,8 @@ inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
 // Every parameter but the bypass, which no program sets.
 inline float DawProgramValue(const PluginVariant& variant, const BundledProgram& program, uint32_t index) {
     const DawParameter daw = DawParameterAt(variant, index);
-    if (daw.kind != DawParameterKind::Record) return static_cast<float>(ProcessorControlValue(program.options, daw.row));
+    if (daw.kind != DawParameterKind::Record)
+        return static_cast<float>(ProcessorControlValue(program.options, daw.row));
     const ParameterDescriptor& parameter = kParameterTable[daw.row];
     return DawValueOfRecord(parameter, RecordValueOfStored(parameter, program.values[daw.row]));
 }
