@@ -117,14 +117,6 @@ const std::vector<WindowCase> kWindowCases = {
      true, {{0.6f, 1.0f}, {0.6f, 1.6f}}},
 };
 
-namespace {
-
-struct PointOnWindow {
-    long x, y;
-};
-
-// Where a person sees the template's control: the middle of it across, and
-// down its height by `share`.
 PointOnWindow OnControl(uint16_t id, double share) {
     for (const tremolo::ui::ControlRow& row : tremolo::ui::kSettingsControls)
         if (row.id == id)
@@ -133,7 +125,13 @@ PointOnWindow OnControl(uint16_t id, double share) {
     return {-1, -1};
 }
 
-}  // namespace
+PointOnWindow OnProcessorControl(ProcessorControlRow row, double share) {
+    for (const tremolo::daw::ProcessorPlace& place : tremolo::daw::kProcessorPlaces)
+        if (place.row == row)
+            return {std::lround((place.control.x + share * place.control.cx) * tremolo::daw::kPixelsPerUnitX),
+                    std::lround((place.control.y + place.control.cy / 2.0) * tremolo::daw::kPixelsPerUnitY)};
+    return {-1, -1};
+}
 
 void PlayWindowCase(const WindowCase& test, const WindowHost& host, const WindowSession& session,
                     const std::string& shot) {

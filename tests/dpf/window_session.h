@@ -67,6 +67,18 @@ private:
     std::string name_;
 };
 
+struct PointOnWindow {
+    long x, y;
+};
+
+// Where a person sees the template's control: the middle of it across, and
+// down its height by `share`.
+PointOnWindow OnControl(uint16_t id, double share);
+// Where a person sees a processor's control in the stereo window, whose
+// strip starts right below the template: across it by `share`, in the
+// middle of its height.
+PointOnWindow OnProcessorControl(ProcessorControlRow row, double share);
+
 // What a person does in the window: clicks on boxes, then one drag of a
 // slider from its middle to its top (the largest value) or bottom.
 struct WindowCase {
