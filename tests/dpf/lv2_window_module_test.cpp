@@ -23,6 +23,10 @@
 #include "tests/host/host_runner.h"
 #include "ui/settings_dialog_layout.h"
 
+// The window's process is this test's: under the sanitizers, the fonts that
+// cairo and fontconfig keep for a process's life are no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcairo.so\nleak:libfontconfig.so\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -38,6 +38,9 @@ WindowHost Jalv(const PluginVariant& variant) {
 TEST(Lv2Window, PointerActionsInJalvReachTheSound) {
     if (!WindowToolsFound() || std::string_view(TREMOLO_JALV_GTK).empty())
         GTEST_SKIP() << "needs jalv.gtk3, jackd, Xvfb, xdotool and ImageMagick's import; one is missing";
+    if (!std::string_view(TREMOLO_LV2_TOOL_PRELOAD).empty())
+        GTEST_SKIP() << "under the sanitizers: jalv.gtk3 needs their runtime preloaded for the modules, and with "
+                        "it preloaded hangs before it reads its options";
     const fs::path folder = fs::path(TREMOLO_LV2_WINDOW_ARTIFACTS);
     fs::create_directories(folder);
     const Display display(folder);

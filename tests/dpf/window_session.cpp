@@ -98,11 +98,12 @@ int LevelProbe::Cycle(jack_nframes_t frames, void* self) {
 Display::Display(const fs::path& folder)
     : server_(TREMOLO_XVFB, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
               folder / "xvfb.log", false) {
+    // The number has a whole line of its own, after any complaint about
+    // sockets that other servers left.
     WaitFor([&] {
         const std::string log = server_.Log();
-        const std::size_t end = log.find('\n');
-        if (end != std::string::npos && end > 0 && log.find_first_not_of("0123456789") == end)
-            name_ = ":" + log.substr(0, end);
+        for (const std::string& line : Lines(log.substr(0, log.rfind('\n') + 1)))
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) name_ = ":" + line;
         return !name_.empty() || !server_.Running();
     });
 }
