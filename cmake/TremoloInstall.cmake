@@ -93,13 +93,18 @@ install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COM
 install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 
 # LV2 hosts look in lib/lv2 of each prefix, whatever the library folder.
-# The whole bundle as built; its module through its target, which strips it.
+# The whole bundle as built; its modules (the plug-ins', and the windows'
+# where the DAW plug-ins are built) through their targets, which strip them.
 set(TREMOLO_INSTALL_LV2DIR lib/lv2)
 if(TARGET tremolo_lv2)
-  install(TARGETS tremolo_lv2 LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2 COMPONENT lv2)
+  foreach(_lv2_module tremolo_lv2 tremolo-mono-lv2-window tremolo-stereo-lv2-window)
+    if(TARGET ${_lv2_module})
+      install(TARGETS ${_lv2_module} LIBRARY DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2 COMPONENT lv2)
+    endif()
+  endforeach()
   get_target_property(_lv2_bundle tremolo_lv2 LIBRARY_OUTPUT_DIRECTORY)
   install(DIRECTORY ${_lv2_bundle}/ DESTINATION ${TREMOLO_INSTALL_LV2DIR}/tremolo.lv2 COMPONENT lv2
-          PATTERN "tremolo${CMAKE_SHARED_MODULE_SUFFIX}" EXCLUDE)
+          PATTERN "*${CMAKE_SHARED_MODULE_SUFFIX}" EXCLUDE)
 endif()
 
 tremolo_install_headers(platform_library/tremolo_platform.h platform_library/tremolo_windows.h

@@ -79,16 +79,24 @@ string(CONCAT CPACK_DEBIAN_HOST_DESCRIPTION "reference host of the tremolo audio
   "tremolo-host puts sound files through the plug-in library, with its\n"
   "presets from INI, registry and XML files, and draws what it did.")
 
+# The windows' modules link the platform library, which dpkg-shlibdeps
+# does not name, as it is built here.
+if(TARGET tremolo-stereo-lv2-window)
+  set(CPACK_COMPONENT_LV2_DEPENDS runtime)
+endif()
 set(CPACK_DEBIAN_LV2_PACKAGE_SECTION sound)
 string(CONCAT CPACK_DEBIAN_LV2_DESCRIPTION "tremolo audio effect as LV2 plug-ins\n" ${_about}
   "This package holds a mono and a stereo LV2 plug-in on the library's\n"
-  "kernel, with the bundled presets, for any LV2 host.")
+  "kernel, with the bundled presets and a window of their own (X11), for\n"
+  "any LV2 host.")
 
 # The DAW plug-ins, one package a format. The JACK programs open libjack
 # when they start, so no linked library tells dpkg-shlibdeps of it.
 foreach(format vst3 clap jack)
   string(TOUPPER ${format} FORMAT)
   set(CPACK_DEBIAN_${FORMAT}_PACKAGE_SECTION sound)
+  # Their windows link the platform library too.
+  set(CPACK_COMPONENT_${FORMAT}_DEPENDS runtime)
 endforeach()
 string(CONCAT CPACK_DEBIAN_VST3_DESCRIPTION "tremolo audio effect as VST3 plug-ins\n" ${_about}
   "This package holds a mono and a stereo VST3 plug-in on the library's\n"

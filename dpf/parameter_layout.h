@@ -13,7 +13,7 @@
 // The last two are outputs, which the host shows but never sets: where the
 // oscillators stand on the timeline in seconds, and the song's position in
 // beats once the host has given a tempo (-1 before), for the window's
-// picture.
+// picture (lv2/position_outputs.h, which the LV2 plug-ins publish too).
 //
 // CLAP's parameter ID is the index; VST3's is the index + 1, as the
 // framework puts its program list at 0. Saved states name the parameters by
@@ -25,11 +25,6 @@
 #include "lv2/lv2_ports.h"
 
 enum class DawParameterKind : uint8_t { Record, Processor, Bypass, Output };
-
-enum class DawOutput : uint8_t { Seconds, Beats };
-inline constexpr uint32_t kDawOutputCount = 2;
-// The song's position until the host gives a tempo.
-inline constexpr float kNoSongPosition = -1.0f;
 
 struct DawParameter {
     DawParameterKind kind;

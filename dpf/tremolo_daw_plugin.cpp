@@ -5,7 +5,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "DistrhoPlugin.hpp"
@@ -96,24 +95,13 @@ void DescribeProcessorParameter(const ProcessorControl& control, Parameter& para
 
 // Read-only values for the window: the framework carries them to it.
 void DescribeOutput(DawOutput output, Parameter& parameter) {
+    const PositionOutput& described = kPositionOutputs[static_cast<uint32_t>(output)];
     parameter.hints = kParameterIsOutput;
-    const bool seconds = output == DawOutput::Seconds;
-    parameter.name = seconds ? "Position" : "Song position";
-    parameter.symbol = seconds ? "position_seconds" : "position_beats";
-    parameter.unit = seconds ? "s" : "beats";
-    parameter.description = seconds ? "Where the oscillators stand on the timeline"
-                                    : "The song's position while the host gives one";
-    parameter.ranges = seconds ? ParameterRanges(0.0f, 0.0f, 4294967295.0f / 8000.0f)
-                               : ParameterRanges(kNoSongPosition, kNoSongPosition, 1e7f);
-}
-
-// The song's position that the host's transport gives, if it gives a tempo.
-std::optional<double> BeatsOf(const TimePosition& position) {
-    if (!position.bbt.valid) return std::nullopt;
-    const TransportChange change = TransportChangeOf(position);
-    const Tempo tempo{*change.beatsPerMinute, *change.beatsPerBar, *change.beatUnit};
-    if (!Usable(tempo)) return std::nullopt;
-    return std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo));
+    parameter.name = described.name;
+    parameter.symbol = described.symbol;
+    parameter.unit = described.unit;
+    parameter.description = described.description;
+    parameter.ranges = ParameterRanges(described.defaultValue, described.minimum, described.maximum);
 }
 
 }  // namespace
@@ -194,7 +182,6 @@ protected:
         record.SampleRate = SampleRateOf(sampleRate);
         processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
         processor_.Record() = record;
-        songBeats_ = kNoSongPosition;
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
@@ -206,11 +193,8 @@ protected:
         }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
         processor_.Process(inputs, outputs, frames);
-        values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
-            static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
-        // The processor keeps the last tempo, and so the last beats run on.
-        if (const std::optional<double> beats = BeatsOf(getTimePosition())) songBeats_ = static_cast<float>(*beats);
-        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = songBeats_;
+        for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats})
+            values_[DawOutputIndex(kVariant, output)] = PositionOutputValue(processor_, output);
     }
 
 private:
@@ -228,7 +212,6 @@ private:
     TremoloProcessor processor_;
     ControlReader controlReader_;
     TimelineFollower timeline_;
-    float songBeats_ = kNoSongPosition;  // the last the host gave with a tempo
     std::string vendor_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawPlugin)

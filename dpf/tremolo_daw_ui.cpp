@@ -279,8 +279,10 @@ protected:
         repaint();
     }
 
+#if DISTRHO_PLUGIN_WANT_STATE
     // The parameters are the whole state.
     void stateChanged(const char*, const char*) override {}
+#endif
 
     void onCairoDisplay(const CairoGraphicsContext& context) override {
         cairo_t* cr = context.handle;

@@ -31,6 +31,8 @@ std::string SymbolOf(const ParameterDescriptor& parameter) {
     return symbol;
 }
 
+std::string WindowUri(const PluginVariant& variant) { return std::string(variant.uri) + ":window"; }
+
 std::string AudioSymbol(const PluginVariant& variant, AudioDirection direction, uint32_t channel) {
     static const char* const kSides[2] = {"l", "r"};
     return DirectionWord(direction, false) + SideSuffix(variant, channel, "_", kSides);

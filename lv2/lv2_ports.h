@@ -10,6 +10,8 @@
 //  then                 Sync NoteL              Sync NoteL NoteR Phase
 //                       (the processor's own controls, after the ports
 //                       older versions had, which keep their indices)
+//  then                 position_seconds position_beats (outputs, which the
+//                       window's picture reads)
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "dsp/tremolo_kernel_fields.h"
+#include "lv2/position_outputs.h"
 #include "lv2/processor_controls.h"
 #include "plugin/effect_settings.h"
 
@@ -90,9 +93,18 @@ constexpr uint32_t ProcessorPortIndex(const PluginVariant& variant, uint32_t i) 
     return TimelinePortIndex(variant) + 1 + i;
 }
 
-constexpr uint32_t PortCount(const PluginVariant& variant) {
-    return ProcessorPortIndex(variant, static_cast<uint32_t>(variant.processorControls.size()));
+// The outputs for the window, after every input.
+constexpr uint32_t PositionPortIndex(const PluginVariant& variant, DawOutput output) {
+    return ProcessorPortIndex(variant, static_cast<uint32_t>(variant.processorControls.size())) +
+           static_cast<uint32_t>(output);
 }
+
+constexpr uint32_t PortCount(const PluginVariant& variant) {
+    return PositionPortIndex(variant, DawOutput::Seconds) + kDawOutputCount;
+}
+
+// The plug-in's window, an LV2 UI of its own module.
+std::string WindowUri(const PluginVariant& variant);
 
 // "in", "out" for mono; "in_l", "out_r" and so on for stereo.
 std::string AudioSymbol(const PluginVariant& variant, AudioDirection direction, uint32_t channel);

@@ -1,10 +1,14 @@
 // Writes the bundle's manifest.ttl, tremolo.ttl and presets.ttl from the
 // parameter table, the plug-in's own description and the INI file of presets
 // that the reference host reads too, so that they cannot drift apart.
-//   make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini
+//   make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini [WINDOW_BINARY...]
+// with a window's module for each plug-in, in kPluginVariants' order, where
+// the build makes them.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -52,12 +56,14 @@ const char kPrefixes[] =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -156,6 +162,17 @@ void WriteTimelinePort(std::ostream& out, const PluginVariant& variant) {
         << "\t\tlv2:designation lv2:control ;\n\t\tlv2:portProperty lv2:connectionOptional\n\t]";
 }
 
+// Indexed by DawOutput.
+constexpr const char* kPositionUnitTerms[kDawOutputCount] = {"units:s", "units:beat"};
+
+void WritePositionPort(std::ostream& out, const PluginVariant& variant, DawOutput output) {
+    const PositionOutput& position = kPositionOutputs[static_cast<uint32_t>(output)];
+    WritePortHead(out, "lv2:OutputPort , lv2:ControlPort", PositionPortIndex(variant, output), position.symbol,
+                  position.name, position.description);
+    WriteRange(out, position.defaultValue, position.minimum, position.maximum);
+    out << " ;\n\t\tunits:unit " << kPositionUnitTerms[static_cast<uint32_t>(output)] << "\n\t]";
+}
+
 std::string GroupUri(const PluginVariant& variant, AudioDirection direction) {
     return std::string(variant.uri) + (direction == AudioDirection::Input ? ":in" : ":out");
 }
@@ -190,6 +207,10 @@ void WritePorts(std::ostream& out, const PluginVariant& variant) {
         out << separator;
         WriteProcessorPort(out, variant, i);
     }
+    for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats}) {
+        out << separator;
+        WritePositionPort(out, variant, output);
+    }
     out << " .\n";
 }
 
@@ -210,7 +231,23 @@ void WriteProject(std::ostream& out, const EffectDescription& effect) {
         << "\tdoap:maintainer [ foaf:name \"" << effect.vendor << "\" ] .\n";
 }
 
-void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDescription& effect) {
+// The window: an X11 UI that draws the effect from the controls and the
+// outputs for it, and needs nothing of the plug-in's instance.
+void WriteWindow(std::ostream& out, const PluginVariant& variant, const std::string& binary) {
+    out << "\n<" << WindowUri(variant) << ">\n"
+        << "\ta ui:X11UI ;\n"
+        << "\tui:binary <" << binary << "> ;\n"
+        << "\tlv2:requiredFeature urid:map , ui:idleInterface ;\n"
+        << "\tlv2:optionalFeature ui:parent , ui:touch , opts:options ;\n"
+        << "\tlv2:extensionData ui:idleInterface , ui:showInterface , opts:interface";
+    for (const PositionOutput& position : kPositionOutputs)
+        out << " ;\n\tui:portNotification [\n\t\tui:plugin <" << variant.uri << "> ;\n\t\tlv2:symbol "
+            << Quoted(position.symbol) << " ;\n\t\tui:protocol ui:floatProtocol\n\t]";
+    out << " .\n";
+}
+
+void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDescription& effect,
+                 const std::string* window) {
     out << "\n<" << variant.uri << ">\n"
         << "\ta lv2:Plugin , lv2:ModulatorPlugin ;\n"
         << "\tdoap:name \"" << effect.name << ' ' << variant.label << "\" ;\n"
@@ -223,8 +260,10 @@ void WritePlugin(std::ostream& out, const PluginVariant& variant, const EffectDe
         << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map ;\n"
         << "\tpg:mainInput <" << GroupUri(variant, AudioDirection::Input) << "> ;\n"
         << "\tpg:mainOutput <" << GroupUri(variant, AudioDirection::Output) << "> ;\n";
+    if (window != nullptr) out << "\tui:ui <" << WindowUri(variant) << "> ;\n";
     WritePorts(out, variant);
     WriteGroups(out, variant);
+    if (window != nullptr) WriteWindow(out, variant, *window);
 }
 
 // "Deep stereo" -> "deep-stereo".
@@ -278,10 +317,12 @@ void WritePresets(std::ostream& out, const std::vector<NamedPreset>& presets) {
             if (Offers(variant, preset)) WritePreset(out, variant, preset);
 }
 
-void WriteDescription(std::ostream& out, const EffectDescription& effect) {
+// `windows` is empty or names one module for each variant.
+void WriteDescription(std::ostream& out, const EffectDescription& effect, const std::vector<std::string>& windows) {
     out << kPrefixes;
     WriteProject(out, effect);
-    for (const PluginVariant& variant : kPluginVariants) WritePlugin(out, variant, effect);
+    for (std::size_t i = 0; i < std::size(kPluginVariants); ++i)
+        WritePlugin(out, kPluginVariants[i], effect, windows.empty() ? nullptr : &windows[i]);
 }
 
 template <typename Writer>
@@ -303,11 +344,13 @@ std::vector<NamedPreset> PresetsIn(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini\n";
+    const auto windowCount = static_cast<std::size_t>(std::max(argc - 4, 0));
+    if (argc < 4 || (windowCount != 0 && windowCount != std::size(kPluginVariants))) {
+        std::cerr << "usage: make-lv2-turtle BUNDLE_FOLDER BINARY_FILE_NAME PRESETS.ini [WINDOW_BINARY...]\n";
         return 2;
     }
     const std::string folder = argv[1], binary = argv[2];
+    const std::vector<std::string> windows(argv + 4, argv + argc);
     const EffectDescription effect = Describe();
     if (effect.name.empty()) {
         std::cerr << "make-lv2-turtle: the plug-in did not describe itself\n";
@@ -322,7 +365,7 @@ int main(int argc, char** argv) {
     }
     const bool written =
         WriteFile(folder + "/manifest.ttl", [&](std::ostream& out) { WriteManifest(out, binary, presets); }) &&
-        WriteFile(folder + "/tremolo.ttl", [&](std::ostream& out) { WriteDescription(out, effect); }) &&
+        WriteFile(folder + "/tremolo.ttl", [&](std::ostream& out) { WriteDescription(out, effect, windows); }) &&
         WriteFile(folder + "/presets.ttl", [&](std::ostream& out) { WritePresets(out, presets); });
     return written ? 0 : 1;
 }

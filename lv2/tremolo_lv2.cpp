@@ -35,6 +35,7 @@ struct TremoloInstance {
     const LV2_Atom_Sequence* transport = nullptr;
     std::array<const float*, 2> inputs{};
     std::array<float*, 2> outputs{};
+    std::array<float*, kDawOutputCount> positions{};
 };
 
 TremoloInstance& InstanceOf(LV2_Handle handle) { return *static_cast<TremoloInstance*>(handle); }
@@ -60,7 +61,9 @@ void ConnectPort(LV2_Handle handle, uint32_t port, void* data) noexcept {
         instance.enabled = static_cast<const float*>(data);
     } else if (port == TimelinePortIndex(variant)) {
         instance.transport = static_cast<const LV2_Atom_Sequence*>(data);
-    } else if (port > TimelinePortIndex(variant) && port < PortCount(variant)) {
+    } else if (port >= PositionPortIndex(variant, DawOutput::Seconds) && port < PortCount(variant)) {
+        instance.positions[port - PositionPortIndex(variant, DawOutput::Seconds)] = static_cast<float*>(data);
+    } else if (port > TimelinePortIndex(variant) && port < PositionPortIndex(variant, DawOutput::Seconds)) {
         instance.processorControls[port - ProcessorPortIndex(variant, 0)] = static_cast<const float*>(data);
     } else if (const uint32_t audio = port - ControlPortCount(variant); audio < channels) {
         instance.inputs[audio] = static_cast<const float*>(data);
@@ -107,6 +110,13 @@ ProcessorOptions OptionsOf(const TremoloInstance& instance) {
     return options;
 }
 
+// Hosts that show no window may leave the outputs unconnected.
+void PublishPositions(TremoloInstance& instance) {
+    for (uint32_t i = 0; i < kDawOutputCount; ++i)
+        if (float* value = instance.positions[i])
+            *value = PositionOutputValue(instance.processor, static_cast<DawOutput>(i));
+}
+
 // [audio-class] Any of the audio buffers may be the same.
 void Run(LV2_Handle handle, uint32_t frames) noexcept {
     TremoloInstance& instance = InstanceOf(handle);
@@ -115,6 +125,7 @@ void Run(LV2_Handle handle, uint32_t frames) noexcept {
     instance.processor.SetOptions(OptionsOf(instance));
     instance.processor.SetEnabled(EnabledOf(*instance.enabled));
     ProcessFrames(instance, FollowTimeline(instance, frames), frames);
+    PublishPositions(instance);
 }
 
 // [instantiation]

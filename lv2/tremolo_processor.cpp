@@ -92,6 +92,11 @@ double TremoloProcessor::BeatsNow() const {
     return anchorBeats_ + frames * tempo_->beatsPerMinute / 60.0 / static_cast<double>(sampleRate_);
 }
 
+std::optional<double> TremoloProcessor::SongBeats() const {
+    if (!tempo_) return std::nullopt;
+    return BeatsNow();
+}
+
 double TremoloProcessor::TargetTurns(uint32_t channel, const EffectSettings& sound) const {
     const double offset = channel == 1 ? options_.phaseDegrees / 360.0 : 0.0;
     double turns = 0.0;

@@ -35,6 +35,10 @@ public:
     EffectSettings& Record() { return record_; }
     // The frame the oscillators have reached on the timeline.
     uint32_t Position() const { return frame_; }
+    uint32_t SampleRate() const { return sampleRate_; }
+    // The song's position in beats at Position(), once the host has given a
+    // tempo: what a synced oscillator follows.
+    std::optional<double> SongBeats() const;
     // True while the kernel makes the sound, with nothing on its way.
     bool OnKernel() const { return onKernel_ && !fading_; }
 

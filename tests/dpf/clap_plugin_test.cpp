@@ -1,9 +1,10 @@
 // The CLAP plug-ins in a host of our own: what a DAW sees of the parameters,
 // the sound against the library's kernel, changes, bypass, state and the
-// host's tempo.
+// host's tempo, the window's outputs.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "dpf/bundled_programs.h"
@@ -207,6 +208,28 @@ TEST_P(ClapPlugin, FollowsTheHostsTempo) {
     const Channels expected = Kernel(input, values);
     for (std::size_t c = 0; c < input.size(); ++c)
         for (std::size_t i = 0; i < input[c].size(); ++i) ASSERT_NEAR(synced[c][i], expected[c][i], 1e-5) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's outputs after the last block of a second: where the
+// oscillators stand, and the song's position there, at the end of the
+// block as the LV2 plug-ins give it.
+TEST_P(ClapPlugin, PublishesWhereTheOscillatorsAndTheSongStand) {
+    struct Case {
+        const char* name;
+        std::optional<double> bpm;
+        double beats;
+    };
+    for (const Case& test : {Case{"no transport", std::nullopt, kNoSongPosition}, Case{"at 120 BPM", 120.0, 2.0}}) {
+        SCOPED_TRACE(test.name);
+        ClapInstance instance(module, kSampleRate, kMaxBlock);
+        instance.Process(Noise(GetParam(), 48000), 512, {}, test.bpm);
+        EXPECT_NEAR(instance.ParameterValue(DawOutputIndex(variant, DawOutput::Seconds)), 1.0, 1e-6);
+        EXPECT_NEAR(instance.ParameterValue(DawOutputIndex(variant, DawOutput::Beats)), test.beats, 1e-5);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # the licence; the installed bundle holds every file of the built one, and
 # lv2info reads it without a complaint and lists its presets; the installed
 # tremolo-host tells its version and finds the installed plug-in; the DAW
-# plug-ins export their entry points. Every Tremolo library a program loads
+# plug-ins and the LV2 windows export their entry points, which lv2info lists
+# for the windows. Every Tremolo library a program loads
 # must come from the tree.
 #   check_installed.sh TREE VERSION WORK_DIR BUILT_LV2_BUNDLE
 set -euo pipefail
@@ -95,6 +96,11 @@ if [[ -d $tree/lib/clap ]]; then
     grep -qx GetPluginFactory <(exports "$tree/lib/vst3/$name.vst3/Contents/x86_64-linux/$name.so") ||
       fail "$name.vst3 exports no GetPluginFactory"
     [[ -x $tree/bin/$name && -s $tree/share/man/man1/$name.1.gz ]] || fail "no JACK program $name with its manual page"
+    # The LV2 plug-in's window, which lv2info lists with its module.
+    window=$bundle/$name-window.so
+    grep -qx lv2ui_descriptor <(exports "$window") || fail "$window exports no lv2ui_descriptor"
+    LV2_PATH=$tree/lib/lv2 lv2info "urn:quorvel:tremolo:${name#tremolo-}" | grep -qF "Binary: file://$window" ||
+      fail "lv2info lists no window $window"
   done
 fi
 echo "check_installed: $tree holds a working installation of $version"

@@ -57,11 +57,13 @@ done
 depends_on "libtremolo$major" libc6 libstdc++6
 depends_on libtremolo-dev "libtremolo$major (= $deb_version)"
 depends_on tremolo-host "libtremolo$major (= $deb_version)" libsndfile1 libpugixml1v5 libcairo2
-depends_on tremolo-lv2 libc6
-depends_on tremolo-vst3 libc6 libstdc++6
-depends_on tremolo-clap libc6 libstdc++6
+# The windows draw with cairo on X11, sharing the platform library.
+depends_on tremolo-lv2 libc6 libcairo2 libx11-6 "libtremolo$major (= $deb_version)"
+# Their windows link the platform library.
+depends_on tremolo-vst3 libc6 libstdc++6 "libtremolo$major (= $deb_version)"
+depends_on tremolo-clap libc6 libstdc++6 "libtremolo$major (= $deb_version)"
 # The JACK programs open libjack at start, which no linked library tells.
-depends_on tremolo-jack libc6 "libjack-jackd2-0 | libjack-0.125"
+depends_on tremolo-jack libc6 "libjack-jackd2-0 | libjack-0.125" "libtremolo$major (= $deb_version)"
 
 holds_all "libtremolo$major" "$lib/libtremolo.so.$major
 $lib/libtremolo.so.$version
@@ -86,7 +88,9 @@ $doc/tremolo-host/examples/presets.reg
 $doc/tremolo-host/examples/presets.xml
 $doc/tremolo-host/examples/test-signal.wav" "$(files_of tremolo-host)"
 # The whole bundle: check_installed.sh compares it with the built one.
-holds_all tremolo-lv2 "$prefix/lib/lv2/tremolo.lv2/tremolo.so" "$(files_of tremolo-lv2)"
+holds_all tremolo-lv2 "$prefix/lib/lv2/tremolo.lv2/tremolo.so
+$prefix/lib/lv2/tremolo.lv2/tremolo-mono-window.so
+$prefix/lib/lv2/tremolo.lv2/tremolo-stereo-window.so" "$(files_of tremolo-lv2)"
 holds_all tremolo-vst3 "$prefix/lib/vst3/tremolo-stereo.vst3/Contents/x86_64-linux/tremolo-stereo.so
 $prefix/lib/vst3/tremolo-mono.vst3/Contents/x86_64-linux/tremolo-mono.so" "$(files_of tremolo-vst3)"
 holds_all tremolo-clap "$prefix/lib/clap/tremolo/tremolo-stereo.clap

@@ -171,6 +171,15 @@ void ExpectProcessorPort(const PortListing& port, const PluginVariant& variant, 
     EXPECT_EQ(All(port, "Properties"), kProperties.at(control.kind));
 }
 
+// Read-only, for the window's picture.
+void ExpectPositionPort(const PortListing& port, const PositionOutput& position) {
+    EXPECT_TRUE(Has(port, "Type", kControlPort));
+    EXPECT_TRUE(Has(port, "Type", kOutputPort));
+    EXPECT_EQ(Only(port, "Symbol"), position.symbol);
+    EXPECT_EQ(Only(port, "Minimum"), Listed(position.minimum));
+    EXPECT_EQ(Only(port, "Maximum"), Listed(position.maximum));
+}
+
 class Lv2Info : public testing::TestWithParam<PluginVariant> {};
 
 TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
@@ -196,6 +205,10 @@ TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     }
     ExpectBypassPort(ports[EnabledPortIndex(variant)]);
     ExpectTimelinePort(ports[TimelinePortIndex(variant)]);
+    for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats}) {
+        SCOPED_TRACE(kPositionOutputs[static_cast<uint32_t>(output)].symbol);
+        ExpectPositionPort(ports[PositionPortIndex(variant, output)], kPositionOutputs[static_cast<uint32_t>(output)]);
+    }
 }
 
 // The mono plug-in has one channel: nothing of the second, nor the lock

@@ -59,6 +59,11 @@ Lv2Instance::Lv2Instance(const Lv2Module& module, const PluginVariant& variant, 
 
 Lv2Instance::~Lv2Instance() { descriptor_->cleanup(handle_); }
 
+void Lv2Instance::ConnectPositions() {
+    for (uint32_t i = 0; i < kDawOutputCount; ++i)
+        descriptor_->connect_port(handle_, PositionPortIndex(variant_, static_cast<DawOutput>(i)), &positions_[i]);
+}
+
 void Lv2Instance::SetControl(std::string_view symbol, float value) {
     if (symbol == "enabled") {
         enabled_ = value;

@@ -83,6 +83,9 @@ public:
     // connected for every later run.
     void ConnectTimeline(const LV2_Atom_Sequence* sequence);
     LV2_URID Urid(const char* uri) { return urids_.Map(uri); }
+    // The window's outputs, which stay unconnected until this is called.
+    void ConnectPositions();
+    float Position(DawOutput output) const { return positions_[static_cast<uint32_t>(output)]; }
 
     // Called before each run with the frame it starts at.
     using RunHook = std::function<void(Lv2Instance&, std::size_t frame)>;
@@ -104,6 +107,7 @@ private:
     std::array<float, kMaxControlPorts> controls_{};
     std::array<float, kProcessorControlCount> processorControls_{};
     float enabled_ = 1.0f;
+    std::array<float, kDawOutputCount> positions_{};
     UridMap urids_;
     alignas(8) std::array<uint8_t, 4096> sequence_{};
 };
