@@ -40,6 +40,10 @@ LevelProbe::~LevelProbe() {
     jack_client_close(client_);
 }
 
+// A program under the sanitizers on a loaded machine, reading its fonts,
+// takes seconds before its ports come up.
+constexpr std::chrono::seconds kProgramStart{30};
+
 bool LevelProbe::WaitUntilGone(const std::string& program, const PluginVariant& variant) {
     return client_ != nullptr && WaitFor([&] { return !HasPort(PortOf(program, variant, AudioDirection::Output, 0)); });
 }
@@ -48,7 +52,8 @@ bool LevelProbe::ConnectAround(const std::string& program, const PluginVariant& 
     if (client_ == nullptr) return false;
     const auto port = [&](AudioDirection direction, uint32_t c) { return PortOf(program, variant, direction, c); };
     if (std::count(sources_.begin(), sources_.end(), nullptr) + std::count(sinks_.begin(), sinks_.end(), nullptr) > 0 ||
-        !WaitFor([&] { return HasPort(port(AudioDirection::Output, 0)); }) || jack_activate(client_) != 0)
+        !WaitFor([&] { return HasPort(port(AudioDirection::Output, 0)); }, kProgramStart) ||
+        jack_activate(client_) != 0)
         return false;
     return WaitFor([&] {
         bool connected = true;
