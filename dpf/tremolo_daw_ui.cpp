@@ -247,6 +247,58 @@ constexpr std::array kChannelColours{kLevel, Rgb{0.85, 0.42, 0.12}};  // left, r
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
+// The window drawn into memory, then shown in one paint. Text drawn
+// straight onto the window would leave cairo's glyphs of each X connection
+// cached with the font after the connection closes, and the framework opens
+// a connection for every window: a few KiB lost each time it opens.
+class MemoryCanvas {
+public:
+    MemoryCanvas() = default;
+    ~MemoryCanvas() { Release(); }
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+
+    // A context on memory of the window's pixels, drawn in the window's
+    // units and with its font options.
+    cairo_t* Begin(cairo_t* window, int width, int height) {
+        if (surface_ == nullptr || width != width_ || height != height_) {
+            Release();
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            width_ = width;
+            height_ = height;
+        }
+        context_ = cairo_create(surface_);
+        cairo_matrix_t units;
+        cairo_get_matrix(window, &units);
+        cairo_set_matrix(context_, &units);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(window), options);
+        cairo_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        return context_;
+    }
+
+    void Show(cairo_t* window) {
+        cairo_destroy(context_);
+        context_ = nullptr;
+        cairo_save(window);
+        cairo_identity_matrix(window);
+        cairo_set_source_surface(window, surface_, 0, 0);
+        cairo_paint(window);
+        cairo_restore(window);
+    }
+
+private:
+    void Release() {
+        if (surface_ != nullptr) cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+    }
+
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
 }  // namespace
 
 class TremoloDawUI : public UI {
@@ -279,13 +331,14 @@ protected:
     void stateChanged(const char*, const char*) override {}
 
     void onCairoDisplay(const CairoGraphicsContext& context) override {
-        cairo_t* cr = context.handle;
+        cairo_t* cr = canvas_.Begin(context.handle, static_cast<int>(getWidth()), static_cast<int>(getHeight()));
         SetColour(cr, kFace);
         cairo_paint(cr);
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 5.6 * ScaleY());
         cairo_set_line_width(cr, std::max(1.0, ScaleY() / 3.0));
         for (const Item& item : Items()) Draw(cr, item);
+        canvas_.Show(context.handle);
     }
 
     bool onMouse(const MouseEvent& event) override {
@@ -348,8 +401,11 @@ protected:
     }
 
 private:
-    double ScaleX() const { return getWidth() / NaturalWidth(); }
-    double ScaleY() const { return getHeight() / NaturalHeight(); }
+    // Pixels per unit at the natural size, whatever the window's: the
+    // framework scales the drawing and the pointer's places from the
+    // window's size to the natural one, which the window gave as its least.
+    static double ScaleX() { return NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX) / NaturalWidth(); }
+    static double ScaleY() { return NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY) / NaturalHeight(); }
 
     const Item* ItemAt(double px, double py) const {
         const double x = px / ScaleX(), y = py / ScaleY();
@@ -638,6 +694,7 @@ private:
     const std::array<Link, 2> links_;
     const std::optional<uint32_t> lock_, mute_, dry_;
     const Item* dragged_ = nullptr;
+    MemoryCanvas canvas_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawUI)
 };

@@ -16,6 +16,7 @@
 
 #include "dpf/bundled_programs.h"
 #include "dpf/window_geometry.h"
+#include "tests/dpf/private_display.h"
 #include "tests/host/host_runner.h"
 #include "tests/lv2/jack_session.h"
 
@@ -120,28 +121,6 @@ private:
     std::atomic<std::size_t> heard_{0};
 };
 
-// An X server of the test's own; it writes the display's number when it
-// accepts clients.
-class Display {
-public:
-    explicit Display(const fs::path& folder)
-        : server_(TREMOLO_XVFB, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                  folder / "xvfb.log", false) {
-        WaitFor([&] {
-            const std::string log = server_.Log();
-            const std::size_t end = log.find('\n');
-            if (end != std::string::npos && end > 0 && log.find_first_not_of("0123456789") == end)
-                name_ = ":" + log.substr(0, end);
-            return !name_.empty() || !server_.Running();
-        });
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    BackgroundProgram server_;
-    std::string name_;
-};
-
 struct PointOnWindow {
     long x, y;
 };
@@ -186,7 +165,7 @@ TEST(DawWindow, PointerActionsReachTheSound) {
             GTEST_SKIP() << "needs jackd, Xvfb, xdotool and ImageMagick's import; one is missing";
     const fs::path folder = fs::path(TREMOLO_WINDOW_ARTIFACTS);
     fs::create_directories(folder);
-    const Display display(folder);
+    const PrivateDisplay display(TREMOLO_XVFB, folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const JackServer server(TREMOLO_JACKD, folder);
     ASSERT_TRUE(server.Ready()) << server.Log();
