@@ -44,12 +44,11 @@ struct ParameterChange {
 clap_event_transport_t RollingTransport(int64_t frame, double sampleRate, double bpm);
 
 // What the plug-in asked of the host's main thread: the timers it runs its
-// window's idle on, and the window's own requests.
+// window's idle on, and how often it told of new limits of its size.
 struct MainThreadRequests {
     std::vector<clap_id> timers;
     clap_id nextTimer = 1;
     int hintsChanged = 0;
-    std::vector<std::pair<uint32_t, uint32_t>> resizes;
 };
 
 

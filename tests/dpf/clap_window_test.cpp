@@ -341,22 +341,14 @@ protected:
         EXPECT_EQ(xErrors.load(), 0) << "X reported errors";
     }
 
-    // The plug-in's window in the host's, once it is there.
-    Window PluginWindow() const {
+    // The windows in the host's: the plug-in's alone while it is open.
+    std::vector<Window> Children() const {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        if (XQueryTree(x_, parent_, &root, &parent, &children, &count) == 0) return 0;
-        const Window child = count == 1 ? children[0] : 0;
+        if (XQueryTree(x_, parent_, &root, &parent, &children, &count) == 0) return {};
+        std::vector<Window> windows(children, children + count);
         XFree(children);
-        return child;
-    }
-
-    unsigned ChildCount() const {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(x_, parent_, &root, &parent, &children, &count);
-        XFree(children);
-        return count;
+        return windows;
     }
 
     WindowSize SizeOf(Window window) const {
@@ -410,12 +402,14 @@ protected:
     // One opening as a host does it, drawn; the window at the end, or 0.
     Window Open(ClapGui& gui) {
         if (!gui.SetParent(parent_) || !gui.Show()) return 0;
-        const Window window = PluginWindow();
-        return window != 0 && WaitUntilDrawn(window) ? window : 0;
+        const std::vector<Window> children = Children();
+        return children.size() == 1 && WaitUntilDrawn(children[0]) ? children[0] : 0;
     }
 
-    const std::string label_ = GetParam() == 2 ? "stereo" : "mono";
-    const fs::path folder_ = fs::path(TREMOLO_CLAP_WINDOW_ARTIFACTS) / label_;
+    // A folder of each test's own, which runs beside the others: the
+    // server's log there tells the test its display.
+    const fs::path folder_ =
+        fs::path(TREMOLO_CLAP_WINDOW_ARTIFACTS) / testing::UnitTest::GetInstance()->current_test_info()->name();
     std::optional<PrivateDisplay> display_;
     ::Display* x_ = nullptr;
     Window parent_ = 0;
@@ -481,6 +475,7 @@ TEST_P(ClapWindow, TheHostResizesItWithinItsLimits) {
     const Grey atNatural = Picture(window);
     const WindowSize natural = NaturalSize(GetParam());
     ASSERT_EQ(gui.Size(), natural);
+    EXPECT_GT(instance_.Requests().hintsChanged, 0) << "the host was not told of the limits";
     EXPECT_TRUE(gui.CanResize());
     const std::optional<clap_gui_resize_hints_t> hints = gui.ResizeHints();
     ASSERT_TRUE(hints);
@@ -548,7 +543,7 @@ TEST_P(ClapWindow, OpensAndClosesManyTimesLeavingNoTraceWhileAudioRuns) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kCycles; ++i) {
         ASSERT_TRUE(cycle(i + 1 == kWarmUp ? &warmOpen : i + 1 == kCycles ? &lastOpen : nullptr)) << "cycle " << i;
-        ASSERT_EQ(ChildCount(), 0u) << "the window stays after cycle " << i;
+        ASSERT_TRUE(Children().empty()) << "the window stays after cycle " << i;
         ASSERT_TRUE(instance_.Requests().timers.empty()) << "a timer stays after cycle " << i;
         if (i + 1 == kWarmUp) {
             XSync(x_, False);
