@@ -309,7 +309,7 @@ private:
     std::thread thread_;
 };
 
-long Milliseconds(Clock::duration span) { return std::chrono::duration_cast<std::chrono::milliseconds>(span).count(); }
+long Microseconds(Clock::duration span) { return std::chrono::duration_cast<std::chrono::microseconds>(span).count(); }
 
 class ClapWindow : public testing::TestWithParam<int> {
 protected:
@@ -551,7 +551,7 @@ TEST_P(ClapWindow, OpensAndClosesManyTimesLeavingNoTraceWhileAudioRuns) {
             warmServer = ServerResources(x_);
         }
     }
-    const long cyclesMs = Milliseconds(Clock::now() - start);
+    const long cyclesMs = Microseconds(Clock::now() - start) / 1000;
     audio.Stop();
     XSync(x_, False);
     const ProcessUse after = ProcessNow();
@@ -562,8 +562,8 @@ TEST_P(ClapWindow, OpensAndClosesManyTimesLeavingNoTraceWhileAudioRuns) {
               << after.heapBytes << " bytes, descriptors " << warm.descriptors << " and " << after.descriptors
               << "\nserver, the window open: " << Listed(warmOpen) << "\nserver, the window open: " << Listed(lastOpen)
               << "\nserver, closed: " << Listed(warmServer) << "\nserver, closed: " << Listed(afterServer) << "\n"
-              << audio.Blocks() << " blocks, latest start " << Milliseconds(audio.LargestLateness())
-              << " ms behind, longest call " << Milliseconds(audio.LongestCall()) << " ms\n";
+              << audio.Blocks() << " blocks, latest start " << Microseconds(audio.LargestLateness())
+              << " us behind, longest call " << Microseconds(audio.LongestCall()) << " us\n";
     EXPECT_EQ(after.descriptors, warm.descriptors);
     EXPECT_FALSE(warmServer.empty());
     EXPECT_EQ(afterServer, warmServer);
