@@ -360,7 +360,7 @@ protected:
                 break;
             case ItemKind::Box: Toggle(item->parameter); break;
             case ItemKind::NoteChooser: {
-                const double middle = (item->rect.x + item->rect.cx / 2) * ScaleX();
+                const double middle = (item->rect.x + item->rect.cx / 2) * PointerScaleX();
                 StepNote(item->parameter, event.pos.getX() < middle ? -1 : 1);
                 break;
             }
@@ -401,14 +401,18 @@ protected:
     }
 
 private:
-    // Pixels per unit at the natural size, whatever the window's: the
-    // framework scales the drawing and the pointer's places from the
-    // window's size to the natural one, which the window gave as its least.
+    // Pixels per unit of the drawing: those of the natural size, whatever
+    // the window's, since the framework scales the drawing from the natural
+    // size, which the window gave as its least, to the window's.
     static double ScaleX() { return NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX) / NaturalWidth(); }
     static double ScaleY() { return NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY) / NaturalHeight(); }
+    // Pixels per unit under the pointer, whose places the framework gives
+    // in the window's own pixels.
+    double PointerScaleX() const { return getWidth() / NaturalWidth(); }
+    double PointerScaleY() const { return getHeight() / NaturalHeight(); }
 
     const Item* ItemAt(double px, double py) const {
-        const double x = px / ScaleX(), y = py / ScaleY();
+        const double x = px / PointerScaleX(), y = py / PointerScaleY();
         for (const Item& item : Items())
             if (item.kind != ItemKind::Frame && item.kind != ItemKind::Label && item.kind != ItemKind::ValueText &&
                 item.kind != ItemKind::Picture && item.rect.Contains(x, y) && Enabled(item.parameter))
@@ -488,14 +492,15 @@ private:
     void SetFromPointer(const Item& item, double px, double py) {
         if (item.kind == ItemKind::PhaseSlider) {
             const ProcessorControl& control = ProcessorAt(item.parameter);
-            const double share = std::clamp((px / ScaleX() - item.rect.x) / item.rect.cx, 0.0, 1.0);
+            const double share = std::clamp((px / PointerScaleX() - item.rect.x) / item.rect.cx, 0.0, 1.0);
             Set(item.parameter, static_cast<float>(std::round(control.minimum + share * (control.maximum - control.minimum))));
             return;
         }
         const TremoloParameterKind kind = KindAt(item.parameter);
         const ui::PositionRange range = ui::PositionsOf(kind);
         const double thumb = ThumbUnits();
-        const double share = std::clamp((py / ScaleY() - item.rect.y - thumb / 2) / (item.rect.cy - thumb), 0.0, 1.0);
+        const double share =
+            std::clamp((py / PointerScaleY() - item.rect.y - thumb / 2) / (item.rect.cy - thumb), 0.0, 1.0);
         const auto position = static_cast<int32_t>(std::lround(range.top + share * (range.bottom - range.top)));
         Set(item.parameter, static_cast<float>(ui::ValueAt(kind, position)));
     }

@@ -38,9 +38,12 @@
 // process; the 32 bytes that cairo keeps of each X connection that a
 // picture was painted onto (the window's one paint a frame). Both found
 // with whole stacks, which the libraries' frames give only when walked
-// without frame pointers.
+// without frame pointers. The framework's CLAP wrapper frees the queue of
+// the window's changes, which it allocates with malloc, with delete[]: the
+// same free() in the C++ library here, yet a mismatch to the sanitizer,
+// whose check of it stays on in every other test.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:cairo_paint\n"; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:alloc_dealloc_mismatch=0"; }
 #endif
 
 // Found by the checks' messages beside the type.
@@ -463,6 +466,49 @@ TEST_P(ClapWindow, OpensAtItsNaturalSizeTimesTheScaleDrawnAtThatResolution) {
         EXPECT_LT(EdgeSharpness(interpolated), 0.85 * sharpness) << "the measure misses a blurred bitmap";
         EXPECT_GT(LeastPhaseShare(at.picture, at.period), 0.4);
         EXPECT_LT(LeastPhaseShare(repeated, at.period), 0.4) << "the measure misses repeated pixels";
+    }
+}
+
+// A click lands on the control drawn under it at every scale: on the left
+// channel's inversion box, in the middle of where the template puts it, in
+// the scale's pixels; the host reads the parameter changed after its next
+// block.
+TEST_P(ClapWindow, AClickTogglesTheBoxDrawnUnderItAtEveryScale) {
+    if (std::string_view(TREMOLO_XDOTOOL).empty() || access(TREMOLO_XDOTOOL, X_OK) != 0)
+        GTEST_SKIP() << "needs xdotool";
+    namespace ui = tremolo::ui;
+    const ui::ControlRow& box = *std::find_if(ui::kSettingsControls.begin(), ui::kSettingsControls.end(),
+                                              [](const ui::ControlRow& row) { return row.id == ui::kInvertLBox; });
+    const auto& controls = VariantOf(GetParam()).controls;
+    const auto row = std::find_if(ui::kParameterControls.begin(), ui::kParameterControls.end(),
+                                  [](const ui::ParameterControls& c) { return c.control == ui::kInvertLBox; });
+    const auto index = static_cast<clap_id>(
+        std::find(controls.begin(), controls.end(), row - ui::kParameterControls.begin()) - controls.begin());
+    ASSERT_LT(index, controls.size());
+    const Channels input = Noise(GetParam(), 64);
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE("at " + std::to_string(std::lround(scale * 100)) + " %");
+        const double before = instance_.ParameterValue(index);
+        ClapGui gui(instance_);
+        ASSERT_TRUE(gui.SetScale(scale));
+        const Window window = Open(gui);
+        ASSERT_NE(window, 0u) << "the window did not draw itself";
+        const auto pixel = [scale](double units, double perUnit) { return std::to_string(std::lround(units * perUnit * scale)); };
+        const HostRun click = RunProgram(TREMOLO_XDOTOOL,
+                                         {"mousemove", "--window", std::to_string(window),
+                                          pixel(box.x + box.cx / 2.0, tremolo::daw::kPixelsPerUnitX),
+                                          pixel(box.y + box.cy / 2.0, tremolo::daw::kPixelsPerUnitY), "click", "1"},
+                                         {"DISPLAY=" + display_->Name()});
+        ASSERT_EQ(click.exitCode, 0) << click.err;
+        // The window takes the click when its timer next runs, the
+        // processor the change in its next block.
+        EXPECT_TRUE(WaitFor([&] {
+            instance_.RunTimers();
+            instance_.Process(input, 64);
+            return instance_.ParameterValue(index) != before;
+        }, std::chrono::seconds(5)));
+        EXPECT_EQ(instance_.ParameterValue(index), 1.0 - before);
+        EXPECT_TRUE(gui.Hide());
     }
 }
 
