@@ -187,8 +187,12 @@ const void* ClapInstance::HostExtension(const clap_host_t*, const char* id) {
     static const clap_host_timer_support_t timers{
         [](const clap_host_t* host, uint32_t, clap_id* id) {
             MainThreadRequests& requests = Of(host).requests_;
+            try {
+                requests.timers.push_back(requests.nextTimer);
+            } catch (...) {
+                return false;  // nothing thrown into the plug-in
+            }
             *id = requests.nextTimer++;
-            requests.timers.push_back(*id);
             return true;
         },
         [](const clap_host_t* host, clap_id id) {
