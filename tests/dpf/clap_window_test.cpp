@@ -320,7 +320,6 @@ protected:
         for (const char* program : {TREMOLO_XVFB, TREMOLO_IMPORT})
             if (std::string_view(program).empty() || access(program, X_OK) != 0)
                 GTEST_SKIP() << "needs Xvfb and ImageMagick's import; one is missing";
-        fs::create_directories(folder_);
         display_.emplace(TREMOLO_XVFB, folder_, kScreen);
         ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
         // The plug-in opens its own connection to the display the
@@ -410,9 +409,17 @@ protected:
     }
 
     // A folder of each test's own, which runs beside the others: the
-    // server's log there tells the test its display.
-    const fs::path folder_ =
-        fs::path(TREMOLO_CLAP_WINDOW_ARTIFACTS) / testing::UnitTest::GetInstance()->current_test_info()->name();
+    // server's log there tells the test its display. It is the plug-in's
+    // data folder too, set before the plug-in loads: without a Language.ini
+    // the window is English, and nothing is written outside the build tree.
+    static fs::path OwnFolder() {
+        const fs::path folder =
+            fs::path(TREMOLO_CLAP_WINDOW_ARTIFACTS) / testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(folder);
+        setenv("TREMOLO_COMMON_DATA", folder.c_str(), 1);
+        return folder;
+    }
+    const fs::path folder_ = OwnFolder();
     std::optional<PrivateDisplay> display_;
     ::Display* x_ = nullptr;
     Window parent_ = 0;
