@@ -247,6 +247,58 @@ constexpr std::array kChannelColours{kLevel, Rgb{0.85, 0.42, 0.12}};  // left, r
 
 void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
+// The window drawn into memory, then shown in one paint. Text drawn
+// straight onto the window would leave cairo's glyphs of each X connection
+// cached with the font after the connection closes, and the framework opens
+// a connection for every window: a few KiB lost each time it opens.
+class MemoryCanvas {
+public:
+    MemoryCanvas() = default;
+    ~MemoryCanvas() { Release(); }
+    MemoryCanvas(const MemoryCanvas&) = delete;
+    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+
+    // A context on memory of the window's pixels, drawn in the window's
+    // units and with its font options.
+    cairo_t* Begin(cairo_t* window, int width, int height) {
+        if (surface_ == nullptr || width != width_ || height != height_) {
+            Release();
+            surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+            width_ = width;
+            height_ = height;
+        }
+        context_ = cairo_create(surface_);
+        cairo_matrix_t units;
+        cairo_get_matrix(window, &units);
+        cairo_set_matrix(context_, &units);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(window), options);
+        cairo_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        return context_;
+    }
+
+    void Show(cairo_t* window) {
+        cairo_destroy(context_);
+        context_ = nullptr;
+        cairo_save(window);
+        cairo_identity_matrix(window);
+        cairo_set_source_surface(window, surface_, 0, 0);
+        cairo_paint(window);
+        cairo_restore(window);
+    }
+
+private:
+    void Release() {
+        if (surface_ != nullptr) cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+    }
+
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
 }  // namespace
 
 class TremoloDawUI : public UI {
@@ -285,13 +337,14 @@ protected:
 #endif
 
     void onCairoDisplay(const CairoGraphicsContext& context) override {
-        cairo_t* cr = context.handle;
+        cairo_t* cr = canvas_.Begin(context.handle, static_cast<int>(getWidth()), static_cast<int>(getHeight()));
         SetColour(cr, kFace);
         cairo_paint(cr);
         cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 5.6 * ScaleY());
         cairo_set_line_width(cr, std::max(1.0, ScaleY() / 3.0));
         for (const Item& item : Items()) Draw(cr, item);
+        canvas_.Show(context.handle);
     }
 
     bool onMouse(const MouseEvent& event) override {
@@ -313,7 +366,7 @@ protected:
                 break;
             case ItemKind::Box: Toggle(item->parameter); break;
             case ItemKind::NoteChooser: {
-                const double middle = (item->rect.x + item->rect.cx / 2) * ScaleX();
+                const double middle = (item->rect.x + item->rect.cx / 2) * PointerScaleX();
                 StepNote(item->parameter, event.pos.getX() < middle ? -1 : 1);
                 break;
             }
@@ -354,11 +407,18 @@ protected:
     }
 
 private:
-    double ScaleX() const { return getWidth() / NaturalWidth(); }
-    double ScaleY() const { return getHeight() / NaturalHeight(); }
+    // Pixels per unit of the drawing: those of the natural size, whatever
+    // the window's, since the framework scales the drawing from the natural
+    // size, which the window gave as its least, to the window's.
+    static double ScaleX() { return NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX) / NaturalWidth(); }
+    static double ScaleY() { return NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY) / NaturalHeight(); }
+    // Pixels per unit under the pointer, whose places the framework gives
+    // in the window's own pixels.
+    double PointerScaleX() const { return getWidth() / NaturalWidth(); }
+    double PointerScaleY() const { return getHeight() / NaturalHeight(); }
 
     const Item* ItemAt(double px, double py) const {
-        const double x = px / ScaleX(), y = py / ScaleY();
+        const double x = px / PointerScaleX(), y = py / PointerScaleY();
         for (const Item& item : Items())
             if (item.kind != ItemKind::Frame && item.kind != ItemKind::Label && item.kind != ItemKind::ValueText &&
                 item.kind != ItemKind::Picture && item.rect.Contains(x, y) && Enabled(item.parameter))
@@ -438,14 +498,15 @@ private:
     void SetFromPointer(const Item& item, double px, double py) {
         if (item.kind == ItemKind::PhaseSlider) {
             const ProcessorControl& control = ProcessorAt(item.parameter);
-            const double share = std::clamp((px / ScaleX() - item.rect.x) / item.rect.cx, 0.0, 1.0);
+            const double share = std::clamp((px / PointerScaleX() - item.rect.x) / item.rect.cx, 0.0, 1.0);
             Set(item.parameter, static_cast<float>(std::round(control.minimum + share * (control.maximum - control.minimum))));
             return;
         }
         const TremoloParameterKind kind = KindAt(item.parameter);
         const ui::PositionRange range = ui::PositionsOf(kind);
         const double thumb = ThumbUnits();
-        const double share = std::clamp((py / ScaleY() - item.rect.y - thumb / 2) / (item.rect.cy - thumb), 0.0, 1.0);
+        const double share =
+            std::clamp((py / PointerScaleY() - item.rect.y - thumb / 2) / (item.rect.cy - thumb), 0.0, 1.0);
         const auto position = static_cast<int32_t>(std::lround(range.top + share * (range.bottom - range.top)));
         Set(item.parameter, static_cast<float>(ui::ValueAt(kind, position)));
     }
@@ -644,6 +705,7 @@ private:
     const std::array<Link, 2> links_;
     const std::optional<uint32_t> lock_, mute_, dry_;
     const Item* dragged_ = nullptr;
+    MemoryCanvas canvas_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawUI)
 };

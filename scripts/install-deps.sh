@@ -17,6 +17,7 @@ if [[ $scope != demo ]]; then
   packages+=(lv2-dev lilv-utils sordi liblilv-dev ecasound)  # the LV2 bundle: headers and schemas, lv2apply and lv2info, sord_validate, lilv for the preset test, ecasound
   packages+=(dpf-source jackd2 libjack-jackd2-dev)  # the DAW plug-ins' framework; a JACK server for the JACK programs' test
   packages+=(libx11-dev libxext-dev xvfb xauth xdotool imagemagick)  # the DAW plug-ins' window; its test under a display of its own, driven by the pointer
+  packages+=(libxres-dev)  # what each client of the CLAP window test's display holds, counted after opening and closing it
   packages+=(libasan8 libubsan1 libtsan2)  # the sanitizer builds
   packages+=(dpkg-dev file lintian unzip)  # the packages: dependencies computed, checked, and the Windows archive listed
 fi

@@ -11,7 +11,6 @@
 
 namespace {
 
-const void* NoExtension(const clap_host_t*, const char*) { return nullptr; }
 void NoRequest(const clap_host_t*) {}
 
 using EventList = std::vector<clap_event_param_value_t>;
@@ -36,8 +35,9 @@ clap_event_param_value_t ParamEvent(uint32_t frame, clap_id id, double value) {
     return event;
 }
 
-// The transport at `frame`, rolling in 4/4.
-clap_event_transport_t Transport(int64_t frame, double sampleRate, double bpm) {
+}  // namespace
+
+clap_event_transport_t RollingTransport(int64_t frame, double sampleRate, double bpm) {
     clap_event_transport_t transport{};
     transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
     transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
@@ -50,6 +50,8 @@ clap_event_transport_t Transport(int64_t frame, double sampleRate, double bpm) {
     transport.tsig_num = transport.tsig_denom = 4;
     return transport;
 }
+
+namespace {
 
 int64_t WriteTo(const clap_ostream_t* stream, const void* buffer, uint64_t size) {
     auto& bytes = *static_cast<std::vector<uint8_t>*>(stream->ctx);
@@ -94,7 +96,7 @@ ClapModule::~ClapModule() {
 
 ClapInstance::ClapInstance(const ClapModule& module, double sampleRate, uint32_t maxBlock)
     : sampleRate_(sampleRate), channels_(0) {
-    host_ = {CLAP_VERSION, this, "tremolo tests", "tests", "", "1", NoExtension, NoRequest, NoRequest, NoRequest};
+    host_ = {CLAP_VERSION, this, "tremolo tests", "tests", "", "1", HostExtension, NoRequest, NoRequest, NoRequest};
     const clap_plugin_factory_t& factory = module.Factory();
     const clap_plugin_descriptor_t* descriptor = factory.get_plugin_descriptor(&factory, 0);
     plugin_ = factory.create_plugin(&factory, &host_, descriptor->id);
@@ -157,7 +159,7 @@ Channels ClapInstance::Process(const Channels& input, uint32_t block, const std:
         for (const ParameterChange& change : changes)
             if (change.frame >= start && change.frame < start + length)
                 events.push_back(ParamEvent(static_cast<uint32_t>(change.frame - start), change.id, change.value));
-        const clap_event_transport_t transport = Transport(steadyTime_, sampleRate_, bpm.value_or(120));
+        const clap_event_transport_t transport = RollingTransport(steadyTime_, sampleRate_, bpm.value_or(120));
         ProcessBlock(in, out, length, events, bpm ? &transport : nullptr);
     });
 }
@@ -172,5 +174,92 @@ void ClapInstance::ProcessBlock(float* const* in, float* const* out, uint32_t fr
     if (plugin_->process(plugin_, &process) == CLAP_PROCESS_ERROR) throw std::runtime_error("process failed");
     steadyTime_ += frames;
 }
+
+// The host's side of the window: it takes every size the window asks for
+// (its tests' windows are larger than any), and keeps the window's timers
+// for RunTimers.
+const void* ClapInstance::HostExtension(const clap_host_t*, const char* id) {
+    static const clap_host_gui_t gui{
+        [](const clap_host_t* host) { ++Of(host).requests_.hintsChanged; },
+        [](const clap_host_t*, uint32_t, uint32_t) { return true; },
+        [](const clap_host_t*) { return false; }, [](const clap_host_t*) { return false; },
+        [](const clap_host_t*, bool) {}};
+    static const clap_host_timer_support_t timers{
+        [](const clap_host_t* host, uint32_t, clap_id* id) {
+            MainThreadRequests& requests = Of(host).requests_;
+            try {
+                requests.timers.push_back(requests.nextTimer);
+            } catch (...) {
+                return false;  // nothing thrown into the plug-in
+            }
+            *id = requests.nextTimer++;
+            return true;
+        },
+        [](const clap_host_t* host, clap_id id) {
+            std::vector<clap_id>& timers = Of(host).requests_.timers;
+            const auto found = std::find(timers.begin(), timers.end(), id);
+            if (found == timers.end()) return false;
+            timers.erase(found);
+            return true;
+        }};
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &gui;
+    if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return &timers;
+    return nullptr;
+}
+
+void ClapInstance::RunTimers() {
+    const auto* support =
+        static_cast<const clap_plugin_timer_support_t*>(plugin_->get_extension(plugin_, CLAP_EXT_TIMER_SUPPORT));
+    if (support == nullptr) return;
+    // A timer may end itself: run those registered when the round began.
+    const std::vector<clap_id> due = requests_.timers;
+    for (const clap_id id : due)
+        if (std::find(requests_.timers.begin(), requests_.timers.end(), id) != requests_.timers.end())
+            support->on_timer(plugin_, id);
+}
+
+ClapGui::ClapGui(ClapInstance& instance) : instance_(instance) {
+    const clap_plugin_t& plugin = instance.Plugin();
+    gui_ = static_cast<const clap_plugin_gui_t*>(plugin.get_extension(&plugin, CLAP_EXT_GUI));
+    if (gui_ == nullptr || !gui_->is_api_supported(&plugin, CLAP_WINDOW_API_X11, false) ||
+        !gui_->create(&plugin, CLAP_WINDOW_API_X11, false))
+        throw std::runtime_error("no embedded X11 window");
+}
+
+ClapGui::~ClapGui() { gui_->destroy(&instance_.Plugin()); }
+
+bool ClapGui::SetScale(double scale) { return gui_->set_scale(&instance_.Plugin(), scale); }
+
+std::optional<WindowSize> ClapGui::Size() const {
+    WindowSize size{};
+    if (!gui_->get_size(&instance_.Plugin(), &size.width, &size.height)) return std::nullopt;
+    return size;
+}
+
+bool ClapGui::CanResize() const { return gui_->can_resize(&instance_.Plugin()); }
+
+std::optional<clap_gui_resize_hints_t> ClapGui::ResizeHints() const {
+    clap_gui_resize_hints_t hints{};
+    if (!gui_->get_resize_hints(&instance_.Plugin(), &hints)) return std::nullopt;
+    return hints;
+}
+
+std::optional<WindowSize> ClapGui::Adjusted(WindowSize wanted) const {
+    if (!gui_->adjust_size(&instance_.Plugin(), &wanted.width, &wanted.height)) return std::nullopt;
+    return wanted;
+}
+
+bool ClapGui::SetSize(WindowSize size) { return gui_->set_size(&instance_.Plugin(), size.width, size.height); }
+
+bool ClapGui::SetParent(unsigned long window) {
+    clap_window_t parent{};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = window;
+    return gui_->set_parent(&instance_.Plugin(), &parent);
+}
+
+bool ClapGui::Show() { return gui_->show(&instance_.Plugin()); }
+
+bool ClapGui::Hide() { return gui_->hide(&instance_.Plugin()); }
 
 std::string ClapModulePath(int channels) { return channels == 2 ? TREMOLO_CLAP_STEREO : TREMOLO_CLAP_MONO; }

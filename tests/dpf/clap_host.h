@@ -1,10 +1,14 @@
 // A small CLAP host: loads a module, makes one plug-in of it, and runs it
-// on whole buffers with parameter changes, as a DAW would.
+// on whole buffers with parameter changes, as a DAW would; it opens the
+// plug-in's window in an X11 window of its own and runs the timers the
+// window asks for.
 #pragma once
 
 #include <clap/entry.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
 #include <cstdint>
@@ -36,6 +40,17 @@ struct ParameterChange {
     double value;
 };
 
+// The transport at `frame` of the song, rolling in 4/4 from frame 0.
+clap_event_transport_t RollingTransport(int64_t frame, double sampleRate, double bpm);
+
+// What the plug-in asked of the host's main thread: the timers it runs its
+// window's idle on, and how often it told of new limits of its size.
+struct MainThreadRequests {
+    std::vector<clap_id> timers;
+    clap_id nextTimer = 1;
+    int hintsChanged = 0;
+};
+
 
 // One activated, processing instance of the module's first plug-in.
 class ClapInstance {
@@ -48,6 +63,7 @@ public:
     // As a host does when its sample rate changes.
     void Reactivate(double sampleRate, uint32_t maxBlock);
 
+    const clap_plugin_t& Plugin() const { return *plugin_; }
     const clap_plugin_descriptor_t& Descriptor() const { return *plugin_->desc; }
     const clap_plugin_params_t& Params() const { return *params_; }
     uint32_t ParameterCount() const { return params_->count(plugin_); }
@@ -68,14 +84,56 @@ public:
                       const std::vector<clap_event_param_value_t>& events = {},
                       const clap_event_transport_t* transport = nullptr);
 
+    // Calls each timer the plug-in has registered once, as a host's main
+    // loop does when they are due. On the main thread only, as the rest of
+    // the window's calls.
+    void RunTimers();
+    const MainThreadRequests& Requests() const { return requests_; }
+
 private:
+    static const void* HostExtension(const clap_host_t* host, const char* id);
+    static ClapInstance& Of(const clap_host_t* host) { return *static_cast<ClapInstance*>(host->host_data); }
+
     clap_host_t host_{};
+    MainThreadRequests requests_;
     const clap_plugin_t* plugin_ = nullptr;
     const clap_plugin_params_t* params_ = nullptr;
     const clap_plugin_state_t* state_ = nullptr;
     double sampleRate_;
     uint32_t channels_;
     int64_t steadyTime_ = 0;
+};
+
+struct WindowSize {
+    uint32_t width, height;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// The plug-in's window embedded in a host's X11 window, from creation to
+// destruction, as a host opens and closes an editor; each call is the
+// extension's, on the main thread. Without the extension or the API the
+// constructor throws.
+class ClapGui {
+public:
+    explicit ClapGui(ClapInstance& instance);
+    ~ClapGui();
+    ClapGui(const ClapGui&) = delete;
+    ClapGui& operator=(const ClapGui&) = delete;
+
+    bool SetScale(double scale);
+    std::optional<WindowSize> Size() const;
+    bool CanResize() const;
+    std::optional<clap_gui_resize_hints_t> ResizeHints() const;
+    // The size the plug-in would take instead of `wanted`.
+    std::optional<WindowSize> Adjusted(WindowSize wanted) const;
+    bool SetSize(WindowSize size);
+    bool SetParent(unsigned long window);
+    bool Show();
+    bool Hide();
+
+private:
+    ClapInstance& instance_;
+    const clap_plugin_gui_t* gui_ = nullptr;
 };
 
 // The module of a format built here.

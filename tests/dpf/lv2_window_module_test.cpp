@@ -134,7 +134,7 @@ TEST(Lv2WindowModule, ChangesReachTheLv2Ports) {
     if (!WindowToolsFound()) GTEST_SKIP() << "needs Xvfb and xdotool; one is missing";
     const fs::path folder = fs::path(TREMOLO_LV2_WINDOW_ARTIFACTS) / "module";
     fs::create_directories(folder);
-    const Display display(folder);
+    const PrivateDisplay display(TREMOLO_XVFB, folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     // The window's process is the test's: its display, and English.
     setenv("DISPLAY", display.Name().c_str(), 1);

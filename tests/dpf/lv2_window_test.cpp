@@ -43,7 +43,7 @@ TEST(Lv2Window, PointerActionsInJalvReachTheSound) {
                         "it preloaded hangs before it reads its options";
     const fs::path folder = fs::path(TREMOLO_LV2_WINDOW_ARTIFACTS);
     fs::create_directories(folder);
-    const Display display(folder);
+    const PrivateDisplay display(TREMOLO_XVFB, folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const JackServer server(TREMOLO_JACKD, folder);
     ASSERT_TRUE(server.Ready()) << server.Log();

@@ -100,19 +100,6 @@ int LevelProbe::Cycle(jack_nframes_t frames, void* self) {
     return 0;
 }
 
-Display::Display(const fs::path& folder)
-    : server_(TREMOLO_XVFB, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-              folder / "xvfb.log", false) {
-    // The number has a whole line of its own, after any complaint about
-    // sockets that other servers left.
-    WaitFor([&] {
-        const std::string log = server_.Log();
-        for (const std::string& line : Lines(log.substr(0, log.rfind('\n') + 1)))
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) name_ = ":" + line;
-        return !name_.empty() || !server_.Running();
-    });
-}
-
 const std::vector<WindowCase> kWindowCases = {
     {"mono, dry share to 0 %", 1, {}, tremolo::ui::kDryOutSlider, false, {{0.0f, 0.4f}}},
     {"stereo, locked: the right volume does not move", 2, {}, tremolo::ui::kVolRSlider, true,

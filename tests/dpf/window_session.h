@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lv2/lv2_ports.h"
+#include "tests/dpf/private_display.h"
 #include "tests/lv2/jack_session.h"
 
 inline constexpr float kProbeLevel = 0.5f;
@@ -53,18 +54,6 @@ private:
     std::vector<jack_port_t*> sources_, sinks_;
     std::vector<std::vector<float>> recorded_;
     std::atomic<std::size_t> heard_{0};
-};
-
-// An X server of the test's own; it writes the display's number when it
-// accepts clients.
-class Display {
-public:
-    explicit Display(const std::filesystem::path& folder);
-    const std::string& Name() const { return name_; }
-
-private:
-    BackgroundProgram server_;
-    std::string name_;
 };
 
 struct PointOnWindow {

@@ -18,7 +18,7 @@ TEST(DawWindow, PointerActionsReachTheSound) {
     if (!WindowToolsFound()) GTEST_SKIP() << "needs jackd, Xvfb, xdotool and ImageMagick's import; one is missing";
     const fs::path folder = fs::path(TREMOLO_WINDOW_ARTIFACTS);
     fs::create_directories(folder);
-    const Display display(folder);
+    const PrivateDisplay display(TREMOLO_XVFB, folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const JackServer server(TREMOLO_JACKD, folder);
     ASSERT_TRUE(server.Ready()) << server.Log();
