@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "lv2/processor_controls.h"
@@ -27,6 +28,18 @@ struct UnitRect {
 };
 
 constexpr UnitRect RectOf(const ui::ControlRow& row) { return {double(row.x), double(row.y), double(row.cx), double(row.cy)}; }
+
+// Where a person sees the template's control `id` at 100 %: the middle of it
+// across, and down its height by `share`; {-1, -1} for no such control.
+struct PixelPoint {
+    long x, y;
+};
+inline PixelPoint PointOnControl(uint16_t id, double share) {
+    for (const ui::ControlRow& row : ui::kSettingsControls)
+        if (row.id == id)
+            return {std::lround((row.x + row.cx / 2.0) * kPixelsPerUnitX), std::lround((row.y + share * row.cy) * kPixelsPerUnitY)};
+    return {-1, -1};
+}
 
 // The processor's controls, each with its name above or before it; a
 // switch's name is beside its box.

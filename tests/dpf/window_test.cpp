@@ -142,20 +142,6 @@ private:
     std::string name_;
 };
 
-struct PointOnWindow {
-    long x, y;
-};
-
-// Where a person sees the template's control: the middle of it across, and
-// down its height by `share`.
-PointOnWindow OnControl(uint16_t id, double share) {
-    for (const tremolo::ui::ControlRow& row : tremolo::ui::kSettingsControls)
-        if (row.id == id)
-            return {std::lround((row.x + row.cx / 2.0) * tremolo::daw::kPixelsPerUnitX),
-                    std::lround((row.y + share * row.cy) * tremolo::daw::kPixelsPerUnitY)};
-    return {-1, -1};
-}
-
 // What a person does in the window: clicks on boxes, then one drag of a
 // slider from its middle to its top (the largest value) or bottom.
 struct WindowCase {
@@ -221,20 +207,20 @@ TEST(DawWindow, PointerActionsReachTheSound) {
             window = found.out.substr(0, found.out.find('\n'));
             return found.exitCode == 0 && !window.empty();
         })) << program.Log();
-        const auto moveTo = [&window](PointOnWindow point) {
+        const auto moveTo = [&window](tremolo::daw::PixelPoint point) {
             return std::vector<std::string>{"mousemove", "--window", window, std::to_string(point.x),
                                             std::to_string(point.y)};
         };
 
         probe.Next(kJackRate / 4);  // the silence before the connections carry the level
         for (const uint16_t box : test.clicks) {
-            std::vector<std::string> click = moveTo(OnControl(box, 0.5));
+            std::vector<std::string> click = moveTo(tremolo::daw::PointOnControl(box, 0.5));
             click.insert(click.end(), {"click", "1"});
             xdotool(click);
         }
-        std::vector<std::string> drag = moveTo(OnControl(test.dragged, 0.5));
+        std::vector<std::string> drag = moveTo(tremolo::daw::PointOnControl(test.dragged, 0.5));
         drag.insert(drag.end(), {"mousedown", "1"});
-        const std::vector<std::string> end = moveTo(OnControl(test.dragged, test.toTop ? -0.2 : 1.2));
+        const std::vector<std::string> end = moveTo(tremolo::daw::PointOnControl(test.dragged, test.toTop ? -0.2 : 1.2));
         drag.insert(drag.end(), end.begin(), end.end());
         drag.insert(drag.end(), {"mouseup", "1"});
         xdotool(drag);
