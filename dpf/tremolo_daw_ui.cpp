@@ -117,10 +117,9 @@ std::vector<Item> TemplateItems() {
     };
     std::vector<Item> frames;
     for (const ui::ControlRow& row : ui::kSettingsControls) {
-        const bool frame = row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
-        if (frame && holdsControl(tremolo::daw::RectOf(row)))
-            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), TextOf(row, texts), 0,
-                              row.kind == ui::DialogItemKind::Frame});
+        const UnitRect rect = tremolo::daw::ClearOfFramesAbove(tremolo::daw::RectOf(row));
+        if (tremolo::daw::IsFrame(row) && holdsControl(rect))
+            frames.push_back({ItemKind::Frame, rect, TextOf(row, texts), 0, row.kind == ui::DialogItemKind::Frame});
     }
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
@@ -559,9 +558,9 @@ private:
 
     void DrawFrame(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
-        const double top = item.captioned ? r.y + 4 : r.y + 2;
+        const UnitRect edges = tremolo::daw::FrameEdges(r, item.captioned);
         p.SetColour(kEdge);
-        StrokeRect(p, r.x + 2, top, r.cx - 4, r.y + r.cy - top - 1);
+        StrokeRect(p, edges.x, edges.y, edges.cx, edges.cy);
         if (!item.captioned || item.text.empty()) return;
         const double width = p.TextWidth(item.text) + X(3);
         p.SetColour(kFace);
