@@ -1,23 +1,16 @@
 // A host's own top-level window, for a plug-in's editor to attach to, as a
-// person would use it: the thread's messages dispatched for a while, a click
-// on the editor, and the picture the screen shows of it. Windows' alone;
-// hosts on Linux embed in X11 windows, which the tests drive from outside.
+// person would use it: the thread's messages dispatched for a while and a
+// click on the editor. Windows' alone; hosts on Linux embed in X11 windows,
+// which the tests drive from outside.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace tremolo::platform {
 
 struct WindowSize {
     int width = 0, height = 0;
-};
-
-// The screen's pixels, row by row from the top, each 0xRRGGBB.
-struct ScreenPicture {
-    WindowSize size;
-    std::vector<uint32_t> pixels;
 };
 
 class HostWindow {
@@ -40,14 +33,9 @@ public:
     // The left button pressed and released at a point of the child's client
     // area; false without a child.
     bool ClickChild(int x, int y);
-    // What the screen shows of the child; empty without one.
-    ScreenPicture PictureOfChild() const;
 
 private:
     void* window_ = nullptr;
 };
-
-// A picture as a 24-bit BMP file; false if it cannot be written.
-bool WriteBmp(const ScreenPicture& picture, const std::string& path);
 
 }  // namespace tremolo::platform

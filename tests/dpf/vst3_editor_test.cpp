@@ -1,9 +1,14 @@
-// The Windows VST3 plug-in's editor in a window of the host's, as a person
-// uses it: it opens at the size it reports and a click on a box reaches the
-// host as one gesture. What the screen shows of it stays in the build tree.
+// The Windows VST3 plug-in's editor under Wine in a window of the host's, as
+// a person uses it: it opens at the size it reports, draws the window, and a
+// click on a box reaches the host as one gesture. Its picture stays in the
+// build tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "dpf/parameter_layout.h"
 #include "dpf/window_geometry.h"
@@ -14,7 +19,54 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tremolo::platform::ScreenPicture;
+
+// Pixels as 0xRRGGBB, row by row.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Wine draws a child window's OpenGL into an X window of its own, apart
+// from the screen: a script on the X side takes its picture (`OUTPUT.png`,
+// kept, and `OUTPUT.ppm`, read here). Wine starts it without waiting for
+// it; the window answers its messages meanwhile. Empty where it found none.
+Picture PictureOfEditor(tremolo::platform::HostWindow& window, const tremolo::platform::WindowSize& size,
+                        const fs::path& output) {
+    // The script takes a path of the X side: with slashes alone.
+    const std::string unixOutput = output.generic_string();
+    const fs::path ppm = unixOutput + ".ppm";
+    fs::remove(ppm);
+    const std::string command = std::string("start /unix /bin/sh ") + TREMOLO_X11_PICTURE_SCRIPT + " " +
+                                std::to_string(size.width) + " " + std::to_string(size.height) + " " + unixOutput;
+    if (std::system(command.c_str()) != 0) return {};
+    for (int tries = 0; tries < 50 && !fs::exists(ppm); ++tries) window.PumpMessages(100);
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    if (!in || magic != "P6" || maximum != 255 || width <= 0 || height <= 0) return {};
+    Picture picture{width, height, std::vector<uint32_t>(static_cast<std::size_t>(width) * height)};
+    for (uint32_t& pixel : picture.pixels) {
+        unsigned char rgb[3];
+        in.read(reinterpret_cast<char*>(rgb), 3);
+        pixel = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    return in ? picture : Picture{};
+}
+
+// The window's face and the sliders' level, as the window paints them.
+constexpr uint32_t kFace = 0xECEAE6;
+constexpr uint32_t kLevel = 0x3B78B8;
+
+bool Shows(const Picture& picture, uint32_t colour) {
+    const auto near = [colour](uint32_t pixel) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 2) return false;
+        return true;
+    };
+    return std::any_of(picture.pixels.begin(), picture.pixels.end(), near);
+}
 
 // The VST3 ID of the lock ("Link channels"), the table's parameter of the
 // window alone.
@@ -26,7 +78,7 @@ v3_param_id LockId(const PluginVariant& variant) {
     return 0;
 }
 
-TEST(Vst3Editor, OpensAtItsSizeAndReportsAClickAsOneGesture) {
+TEST(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
     const Vst3Module module{Vst3ModulePath(2)};
     Vst3Instance instance(module, kSampleRate, 2, kMaxBlock);
     Vst3Editor editor(instance);
@@ -45,13 +97,18 @@ TEST(Vst3Editor, OpensAtItsSizeAndReportsAClickAsOneGesture) {
     const v3_view_rect attached = editor.Size();
     EXPECT_EQ(attached.right - attached.left, size.width);
     EXPECT_EQ(attached.bottom - attached.top, size.height);
+    // Asked for its size before it had a parent, the view asks the host for it.
+    EXPECT_FALSE(editor.Resizes().empty());
+    for (const v3_view_rect& asked : editor.Resizes()) {
+        EXPECT_EQ(asked.right - asked.left, size.width);
+        EXPECT_EQ(asked.bottom - asked.top, size.height);
+    }
 
-    const ScreenPicture picture = window.PictureOfChild();
     const fs::path artefacts = TREMOLO_VST3_ARTIFACTS;
     fs::create_directories(artefacts);
-    EXPECT_EQ(picture.size.width, size.width);
-    EXPECT_EQ(picture.size.height, size.height);
-    EXPECT_TRUE(tremolo::platform::WriteBmp(picture, (artefacts / "editor.bmp").string()));
+    const Picture picture = PictureOfEditor(window, size, artefacts / "editor");
+    EXPECT_TRUE(Shows(picture, kFace));
+    EXPECT_TRUE(Shows(picture, kLevel));
 
     const v3_param_id lock = LockId(VariantOf(2));
     ASSERT_NE(lock, 0u);

@@ -306,6 +306,30 @@ struct Vst3HostObjects {
     ComponentHandler handler;
 };
 
+// The host's side of an editor's window: a size the view asks for is the
+// window's, as a host that lets plug-ins size their windows does.
+struct Vst3Frame {
+    struct Table {
+        v3_funknown unknown;
+        v3_plugin_frame frame;
+    };
+    const Table* table = &kTable;
+    std::vector<v3_view_rect> resizes;
+
+    static Vst3Frame& Of(void* self) { return *static_cast<Vst3Frame*>(self); }
+    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object) {
+        if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, v3_plugin_frame_iid))
+            return QueryNothing(self, iid, object);
+        *object = self;
+        return V3_OK;
+    }
+    static v3_result V3_API Resize(void* self, v3_plugin_view** view, v3_view_rect* rect) {
+        Of(self).resizes.push_back(*rect);
+        return v3_cpp_obj(view)->on_size(view, rect);
+    }
+    static constexpr Table kTable{{QueryInterface, NoCount, NoCount}, {Resize}};
+};
+
 Vst3Module::Vst3Module(const std::string& path) {
     std::string error;
     handle_ = tremolo::platform::LoadPluginModule(path, error);
@@ -410,16 +434,20 @@ Channels Vst3Instance::Process(const Channels& input, uint32_t block, const std:
 
 const std::vector<Vst3Edit>& Vst3Instance::Edits() const { return host_->handler.edits; }
 
-Vst3Editor::Vst3Editor(const Vst3Instance& instance) {
+Vst3Editor::Vst3Editor(const Vst3Instance& instance) : frame_(std::make_unique<Vst3Frame>()) {
     v3_edit_controller** controller = instance.Controller();
     view_ = v3_cpp_obj(controller)->create_view(controller, "editor");
     if (view_ == nullptr) throw std::runtime_error("no editor");
+    Check(v3_cpp_obj(view_)->set_frame(view_, reinterpret_cast<v3_plugin_frame**>(frame_.get())), "no frame");
 }
 
 Vst3Editor::~Vst3Editor() {
     if (attached_) v3_cpp_obj(view_)->removed(view_);
+    v3_cpp_obj(view_)->set_frame(view_, nullptr);
     Unref(view_);
 }
+
+const std::vector<v3_view_rect>& Vst3Editor::Resizes() const { return frame_->resizes; }
 
 bool Vst3Editor::Supports(const char* platformType) const {
     return v3_cpp_obj(view_)->is_platform_type_supported(view_, platformType) == V3_OK;

@@ -47,6 +47,7 @@ struct Vst3Edit {
 };
 
 struct Vst3HostObjects;
+struct Vst3Frame;
 
 class Vst3Instance {
 public:
@@ -94,8 +95,11 @@ public:
     v3_view_rect Size() const;
     // False if the view refused the parent.
     bool Attach(void* parent, const char* platformType);
+    // The sizes the view asked the host for, which the host gave it.
+    const std::vector<v3_view_rect>& Resizes() const;
 
 private:
+    std::unique_ptr<Vst3Frame> frame_;
     v3_plugin_view** view_ = nullptr;
     bool attached_ = false;
 };
