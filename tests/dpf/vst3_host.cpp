@@ -24,6 +24,14 @@ v3_result V3_API QueryNothing(void*, const v3_tuid, void** object) {
 }
 uint32_t V3_API NoCount(void*) { return 1; }
 
+// A host object's one interface besides the base; the object itself.
+template <const v3_tuid& kInterface>
+v3_result V3_API QueryOwn(void* self, const v3_tuid iid, void** object) {
+    if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, kInterface)) return QueryNothing(self, iid, object);
+    *object = self;
+    return V3_OK;
+}
+
 // One parameter's changes, all at one frame.
 struct Queue {
     struct Table {
@@ -189,10 +197,9 @@ struct Message {
 
     static Message& Of(void* self) { return *static_cast<Message*>(self); }
     static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object) {
-        if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, v3_message_iid)) return QueryNothing(self, iid, object);
-        Ref(self);
-        *object = self;
-        return V3_OK;
+        const v3_result result = QueryOwn<v3_message_iid>(self, iid, object);
+        if (result == V3_OK) Ref(self);
+        return result;
     }
     static uint32_t V3_API Ref(void* self) { return ++Of(self).references; }
     static uint32_t V3_API Unref(void* self) {
@@ -216,12 +223,6 @@ struct HostApplication {
     };
     const Table* table = &kTable;
 
-    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object) {
-        if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, v3_host_application_iid))
-            return QueryNothing(self, iid, object);
-        *object = self;
-        return V3_OK;
-    }
     static v3_result V3_API Name(void*, v3_str_128 name) {
         constexpr char kName[] = "Tremolo tests";
         std::fill_n(name, 128, 0);
@@ -234,7 +235,7 @@ struct HostApplication {
         *object = new Message;
         return V3_OK;
     }
-    static constexpr Table kTable{{QueryInterface, NoCount, NoCount}, {Name, CreateInstance}};
+    static constexpr Table kTable{{QueryOwn<v3_host_application_iid>, NoCount, NoCount}, {Name, CreateInstance}};
 };
 
 // Keeps what the controller reports of edits.
@@ -247,12 +248,6 @@ struct ComponentHandler {
     std::vector<Vst3Edit> edits;
 
     static ComponentHandler& Of(void* self) { return *static_cast<ComponentHandler*>(self); }
-    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object) {
-        if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, v3_component_handler_iid))
-            return QueryNothing(self, iid, object);
-        *object = self;
-        return V3_OK;
-    }
     static v3_result V3_API Begin(void* self, v3_param_id id) {
         Of(self).edits.push_back({Vst3Edit::Kind::Begin, id});
         return V3_OK;
@@ -266,7 +261,8 @@ struct ComponentHandler {
         return V3_OK;
     }
     static v3_result V3_API Restart(void*, int32_t) { return V3_OK; }
-    static constexpr Table kTable{{QueryInterface, NoCount, NoCount}, {Begin, Perform, End, Restart}};
+    static constexpr Table kTable{{QueryOwn<v3_component_handler_iid>, NoCount, NoCount},
+                                  {Begin, Perform, End, Restart}};
 };
 
 template <typename T>
@@ -317,17 +313,11 @@ struct Vst3Frame {
     std::vector<v3_view_rect> resizes;
 
     static Vst3Frame& Of(void* self) { return *static_cast<Vst3Frame*>(self); }
-    static v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** object) {
-        if (!v3_tuid_match(iid, v3_funknown_iid) && !v3_tuid_match(iid, v3_plugin_frame_iid))
-            return QueryNothing(self, iid, object);
-        *object = self;
-        return V3_OK;
-    }
     static v3_result V3_API Resize(void* self, v3_plugin_view** view, v3_view_rect* rect) {
         Of(self).resizes.push_back(*rect);
         return v3_cpp_obj(view)->on_size(view, rect);
     }
-    static constexpr Table kTable{{QueryInterface, NoCount, NoCount}, {Resize}};
+    static constexpr Table kTable{{QueryOwn<v3_plugin_frame_iid>, NoCount, NoCount}, {Resize}};
 };
 
 Vst3Module::Vst3Module(const std::string& path) {
