@@ -25,13 +25,14 @@ constexpr Tempo kTempo{135, 4, 4};
 
 struct Case {
     const char* name;
-    std::vector<std::pair<uint32_t, float>> values;  // DAW index, value
+    std::vector<std::pair<uint32_t, float>> values;  // DAW index, value in the record's units
     bool tempoGiven = true;
 };
 
 PictureSettings SettingsOf(const Case& c) {
     std::array<float, kMaxDawParameters> values{};
-    for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i) values[i] = DawDefaultValue(kStereo, i);
+    for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i)
+        values[i] = ToRecordControl(kStereo, i, DawDefaultValue(kStereo, i));
     if (c.tempoGiven) values[DawOutputIndex(kStereo, DawOutput::Beats)] = 0.0f;
     for (const auto& [index, value] : c.values) values[index] = value;
     return PictureSettingsOf(kStereo, values);
