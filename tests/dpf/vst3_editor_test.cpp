@@ -1,13 +1,14 @@
 // The Windows VST3 plug-in's editor under Wine in a window of the host's, as
-// a person uses it: it opens at the size it reports, draws the window, and a
-// click on a box reaches the host as one gesture. Its picture stays in the
-// build tree.
+// a person uses it: it opens at the size it reports, draws the window, a
+// click on a box reaches the host as one gesture, and the host's changes
+// reach the window. Its picture stays in the build tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "dpf/parameter_layout.h"
@@ -78,20 +79,49 @@ v3_param_id LockId(const PluginVariant& variant) {
     return 0;
 }
 
-TEST(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
-    const Vst3Module module{Vst3ModulePath(2)};
-    Vst3Instance instance(module, kSampleRate, 2, kMaxBlock);
-    Vst3Editor editor(instance);
-    ASSERT_TRUE(editor.Supports(V3_VIEW_PLATFORM_TYPE_HWND));
-    const v3_view_rect natural = editor.Size();
-    const tremolo::platform::WindowSize size{natural.right - natural.left, natural.bottom - natural.top};
-    ASSERT_GT(size.width, 0);
-    ASSERT_GT(size.height, 0);
+// The stereo plug-in's editor open in a window of the host's, at the size
+// the view reports, for a moment.
+class Vst3Editor : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(editor.Supports(V3_VIEW_PLATFORM_TYPE_HWND));
+        const v3_view_rect natural = editor.Size();
+        size = {natural.right - natural.left, natural.bottom - natural.top};
+        ASSERT_GT(size.width, 0);
+        ASSERT_GT(size.height, 0);
+        window.emplace(size, u"Tremolo Stereo");
+        ASSERT_TRUE(editor.Attach(window->Handle(), V3_VIEW_PLATFORM_TYPE_HWND));
+        window->PumpMessages(500);
+        ASSERT_NE(lock, 0u);
+    }
 
-    tremolo::platform::HostWindow window(size, u"Tremolo Stereo");
-    ASSERT_TRUE(editor.Attach(window.Handle(), V3_VIEW_PLATFORM_TYPE_HWND));
-    window.PumpMessages(500);
-    const tremolo::platform::WindowSize shown = window.ChildSize();
+    // A click on "Link channels", as a person makes it.
+    void ClickLock() {
+        const tremolo::daw::PixelPoint box = tremolo::daw::PointOnControl(tremolo::ui::kLockChBox, 0.5);
+        ASSERT_TRUE(window->ClickChild(static_cast<int>(box.x), static_cast<int>(box.y)));
+        window->PumpMessages(200);
+    }
+
+    // The lock's one gesture first among the host's edits, to `value`.
+    void ExpectLockGesture(double value) const {
+        const std::vector<Vst3Edit>& edits = instance.Edits();
+        ASSERT_GE(edits.size(), 3u);
+        EXPECT_EQ(edits[0], (Vst3Edit{Vst3Edit::Kind::Begin, lock}));
+        EXPECT_EQ(edits[1], (Vst3Edit{Vst3Edit::Kind::Perform, lock, value}));
+        EXPECT_EQ(edits[2], (Vst3Edit{Vst3Edit::Kind::End, lock}));
+        EXPECT_EQ(instance.Normalised(lock), value);
+    }
+
+    const Vst3Module module{Vst3ModulePath(2)};
+    Vst3Instance instance{module, kSampleRate, 2, kMaxBlock};
+    std::optional<tremolo::platform::HostWindow> window;  // outlives the editor's attachment
+    ::Vst3Editor editor{instance};
+    tremolo::platform::WindowSize size;
+    const v3_param_id lock = LockId(VariantOf(2));
+};
+
+TEST_F(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
+    const tremolo::platform::WindowSize shown = window->ChildSize();
     EXPECT_EQ(shown.width, size.width);
     EXPECT_EQ(shown.height, size.height);
     const v3_view_rect attached = editor.Size();
@@ -106,22 +136,22 @@ TEST(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
 
     const fs::path artefacts = TREMOLO_VST3_ARTIFACTS;
     fs::create_directories(artefacts);
-    const Picture picture = PictureOfEditor(window, size, artefacts / "editor");
+    const Picture picture = PictureOfEditor(*window, size, artefacts / "editor");
     EXPECT_TRUE(Shows(picture, kFace));
     EXPECT_TRUE(Shows(picture, kLevel));
 
-    const v3_param_id lock = LockId(VariantOf(2));
-    ASSERT_NE(lock, 0u);
     ASSERT_EQ(instance.Normalised(lock), 0.0);
-    const tremolo::daw::PixelPoint box = tremolo::daw::PointOnControl(tremolo::ui::kLockChBox, 0.5);
-    ASSERT_TRUE(window.ClickChild(static_cast<int>(box.x), static_cast<int>(box.y)));
-    window.PumpMessages(200);
-    const std::vector<Vst3Edit> edits = instance.Edits();
-    ASSERT_GE(edits.size(), 3u);
-    EXPECT_EQ(edits[0], (Vst3Edit{Vst3Edit::Kind::Begin, lock}));
-    EXPECT_EQ(edits[1], (Vst3Edit{Vst3Edit::Kind::Perform, lock, 1.0}));
-    EXPECT_EQ(edits[2], (Vst3Edit{Vst3Edit::Kind::End, lock}));
-    EXPECT_EQ(instance.Normalised(lock), 1.0);
+    ClickLock();
+    ExpectLockGesture(1.0);
+}
+
+// The host's automation reaches the window, as VST3 carries it: in a block
+// the processor takes. With the lock set so, the click turns it off.
+TEST_F(Vst3Editor, FollowsTheHostsAutomation) {
+    instance.Process(Noise(2, 512), 512, {{lock, 1.0}});
+    window->PumpMessages(300);
+    ClickLock();
+    ExpectLockGesture(0.0);
 }
 
 }  // namespace
