@@ -64,7 +64,8 @@ struct PixelPoint {
 inline PixelPoint PointOnControl(uint16_t id, double share) {
     for (const ui::ControlRow& row : ui::kSettingsControls)
         if (row.id == id)
-            return {std::lround((row.x + row.cx / 2.0) * kPixelsPerUnitX), std::lround((row.y + share * row.cy) * kPixelsPerUnitY)};
+            return {std::lround((row.x + row.cx / 2.0) * kPixelsPerUnitX),
+                    std::lround((row.y + share * row.cy) * kPixelsPerUnitY)};
     return {-1, -1};
 }
 

@@ -74,7 +74,8 @@ bool Shows(const Picture& picture, uint32_t colour) {
 v3_param_id LockId(const PluginVariant& variant) {
     for (uint32_t index = 0; index < DawParameterCount(variant); ++index) {
         const DawParameter parameter = DawParameterAt(variant, index);
-        if (parameter.kind == DawParameterKind::Record && IsChannelLink(kParameterTable[parameter.row])) return index + 1;
+        if (parameter.kind == DawParameterKind::Record && IsChannelLink(kParameterTable[parameter.row]))
+            return index + 1;
     }
     return 0;
 }
