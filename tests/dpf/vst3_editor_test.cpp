@@ -80,9 +80,9 @@ v3_param_id LockId(const PluginVariant& variant) {
     return 0;
 }
 
-// The stereo plug-in's editor open in a window of the host's, at the size
-// the view reports, for a moment.
-class Vst3Editor : public testing::Test {
+// A variant's editor open in a window of the host's, at the size the view
+// reports, for a moment.
+class Vst3Editor : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(editor.Supports(V3_VIEW_PLATFORM_TYPE_HWND));
@@ -90,10 +90,9 @@ protected:
         size = {natural.right - natural.left, natural.bottom - natural.top};
         ASSERT_GT(size.width, 0);
         ASSERT_GT(size.height, 0);
-        window.emplace(size, u"Tremolo Stereo");
+        window.emplace(size, GetParam() == 2 ? u"Tremolo Stereo" : u"Tremolo Mono");
         ASSERT_TRUE(editor.Attach(window->Handle(), V3_VIEW_PLATFORM_TYPE_HWND));
         window->PumpMessages(500);
-        ASSERT_NE(lock, 0u);
     }
 
     // A click on "Link channels", as a person makes it.
@@ -113,15 +112,18 @@ protected:
         EXPECT_EQ(instance.Normalised(lock), value);
     }
 
-    const Vst3Module module{Vst3ModulePath(2)};
-    Vst3Instance instance{module, kSampleRate, 2, kMaxBlock};
+    const Vst3Module module{Vst3ModulePath(GetParam())};
+    Vst3Instance instance{module, kSampleRate, static_cast<uint32_t>(GetParam()), kMaxBlock};
     std::optional<tremolo::platform::HostWindow> window;  // outlives the editor's attachment
     ::Vst3Editor editor{instance};
     tremolo::platform::WindowSize size;
-    const v3_param_id lock = LockId(VariantOf(2));
+    const v3_param_id lock = LockId(VariantOf(GetParam()));
 };
 
-TEST_F(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
+INSTANTIATE_TEST_SUITE_P(Variants, Vst3Editor, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 1 ? "Mono" : "Stereo"; });
+
+TEST_P(Vst3Editor, OpensAtItsSizeAndDraws) {
     const tremolo::platform::WindowSize shown = window->ChildSize();
     EXPECT_EQ(shown.width, size.width);
     EXPECT_EQ(shown.height, size.height);
@@ -137,10 +139,18 @@ TEST_F(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
 
     const fs::path artefacts = TREMOLO_VST3_ARTIFACTS;
     fs::create_directories(artefacts);
-    const Picture picture = PictureOfEditor(*window, size, artefacts / "editor");
+    const fs::path output = artefacts / (GetParam() == 2 ? "editor-stereo" : "editor-mono");
+    const Picture picture = PictureOfEditor(*window, size, output);
     EXPECT_TRUE(Shows(picture, kFace));
     EXPECT_TRUE(Shows(picture, kLevel));
+}
 
+// The lock, which the stereo window alone has.
+class StereoVst3Editor : public Vst3Editor {};
+INSTANTIATE_TEST_SUITE_P(Stereo, StereoVst3Editor, testing::Values(2));
+
+TEST_P(StereoVst3Editor, ReportsAClickAsOneGesture) {
+    ASSERT_NE(lock, 0u);
     ASSERT_EQ(instance.Normalised(lock), 0.0);
     ClickLock();
     ExpectLockGesture(1.0);
@@ -148,8 +158,9 @@ TEST_F(Vst3Editor, OpensAtItsSizeDrawsAndReportsAClickAsOneGesture) {
 
 // The host's automation reaches the window, as VST3 carries it: in a block
 // the processor takes. With the lock set so, the click turns it off.
-TEST_F(Vst3Editor, FollowsTheHostsAutomation) {
-    instance.Process(Noise(2, 512), 512, {{lock, 1.0}});
+TEST_P(StereoVst3Editor, FollowsTheHostsAutomation) {
+    ASSERT_NE(lock, 0u);
+    instance.Process(Noise(GetParam(), 512), 512, {{lock, 1.0}});
     window->PumpMessages(300);
     ClickLock();
     ExpectLockGesture(0.0);
