@@ -1,11 +1,16 @@
 // What the framework builds into each DAW plug-in, for the variant the build
-// names by TREMOLO_DAW_CHANNELS (1 or 2), with the window where the build
-// says TREMOLO_DAW_WINDOW.
+// names by TREMOLO_DAW_CHANNELS (1 or 2).
 #pragma once
 
 #define DISTRHO_PLUGIN_BRAND "Quorvel"
-#define DISTRHO_PLUGIN_HAS_UI TREMOLO_DAW_WINDOW
+#define DISTRHO_PLUGIN_HAS_UI 1
+// Drawn with cairo, or where the build says TREMOLO_DAW_NANOVG (Windows,
+// whose cross toolchain has no cairo) with NanoVG over OpenGL.
+#if TREMOLO_DAW_NANOVG
+#define DISTRHO_UI_USE_NANOVG 1
+#else
 #define DISTRHO_UI_USE_CAIRO 1
+#endif
 #define DISTRHO_UI_USER_RESIZABLE 1
 // The VST3 stays one object that processes and is edited, as before the
 // window: hosts and projects keep the one class. The window itself only

@@ -1,7 +1,8 @@
 // The DAW plug-ins' window: the settings window's controls where its
-// template puts them, the processor's below, drawn with cairo. Values go to
+// template puts them, the processor's below. Values go to
 // the host in the gestures that make them and come back through the
-// framework's parameter calls; the window keeps no other state.
+// framework's parameter calls; the window keeps no other state. It draws
+// through a painter of the platform's toolkit.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +17,11 @@
 #include "dpf/daw_values.h"
 #include "dpf/gain_picture.h"
 #include "dpf/window_geometry.h"
+#if DISTRHO_UI_USE_NANOVG
+#include "dpf/nanovg_painter.h"
+#else
+#include "dpf/cairo_painter.h"
+#endif
 #include "text/utf_codec.h"
 #include "ui/settings_dialog_template.h"
 
@@ -23,7 +29,10 @@ START_NAMESPACE_DISTRHO
 
 namespace {
 
+using tremolo::daw::Point;
+using tremolo::daw::Rgb;
 using tremolo::daw::UnitRect;
+using tremolo::daw::WindowPainter;
 namespace ui = tremolo::ui;
 
 constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS - 1];
@@ -49,17 +58,6 @@ std::optional<uint32_t> ProcessorIndex(std::size_t row) {
     for (uint32_t i = 0; i < kVariant.processorControls.size(); ++i)
         if (kVariant.processorControls[i] == row) return static_cast<uint32_t>(kVariant.controls.size()) + i;
     return std::nullopt;
-}
-
-std::size_t RowOfField(double EffectSettings::*field) {
-    std::size_t row = 0;
-    while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
-    return row;
-}
-std::size_t RowOfFlag(int32_t EffectSettings::*field) {
-    std::size_t row = 0;
-    while (row < kParameterCount && kParameterTable[row].flagField != field) ++row;
-    return row;
 }
 
 // The parameter that shows on a template control or on its value text.
@@ -119,10 +117,9 @@ std::vector<Item> TemplateItems() {
     };
     std::vector<Item> frames;
     for (const ui::ControlRow& row : ui::kSettingsControls) {
-        const bool frame = row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
-        if (frame && holdsControl(tremolo::daw::RectOf(row)))
-            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), TextOf(row, texts), 0,
-                              row.kind == ui::DialogItemKind::Frame});
+        const UnitRect rect = tremolo::daw::ClearOfFramesAbove(tremolo::daw::RectOf(row));
+        if (tremolo::daw::IsFrame(row) && holdsControl(rect))
+            frames.push_back({ItemKind::Frame, rect, TextOf(row, texts), 0, row.kind == ui::DialogItemKind::Frame});
     }
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
@@ -216,9 +213,9 @@ struct Link {
     std::optional<uint32_t> follower, leader;
 };
 std::array<Link, 2> Links() {
-    return {Link{RecordIndex(RowOfField(kChannelFields[1].gain)), RecordIndex(RowOfField(kChannelFields[0].gain))},
-            Link{RecordIndex(RowOfField(kChannelFields[1].frequency)),
-                 RecordIndex(RowOfField(kChannelFields[0].frequency))}};
+    return {Link{RecordIndex(RowOf(kChannelFields[1].gain)), RecordIndex(RowOf(kChannelFields[0].gain))},
+            Link{RecordIndex(RowOf(kChannelFields[1].frequency)),
+                 RecordIndex(RowOf(kChannelFields[0].frequency))}};
 }
 std::optional<uint32_t> LockIndex() {
     for (std::size_t row = 0; row < kParameterCount; ++row)
@@ -233,9 +230,6 @@ const ProcessorControl& ProcessorAt(uint32_t index) { return kProcessorControls[
 bool IsRecord(uint32_t index) { return DawParameterAt(kVariant, index).kind == DawParameterKind::Record; }
 
 // Colours of a plain dialog, the level in the sliders' accent.
-struct Rgb {
-    double r, g, b;
-};
 constexpr Rgb kFace{0.925, 0.918, 0.902};
 constexpr Rgb kEdge{0.62, 0.62, 0.60};
 constexpr Rgb kInk{0.08, 0.08, 0.08};
@@ -244,60 +238,6 @@ constexpr Rgb kGroove{0.80, 0.79, 0.77};
 constexpr Rgb kLevel{0.23, 0.47, 0.72};
 constexpr Rgb kField{1.0, 1.0, 1.0};
 constexpr std::array kChannelColours{kLevel, Rgb{0.85, 0.42, 0.12}};  // left, right
-
-void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
-
-// The window drawn into memory, then shown in one paint. Text drawn
-// straight onto the window would leave cairo's glyphs of each X connection
-// cached with the font after the connection closes, and the framework opens
-// a connection for every window: a few KiB lost each time it opens.
-class MemoryCanvas {
-public:
-    MemoryCanvas() = default;
-    ~MemoryCanvas() { Release(); }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-
-    // A context on memory of the window's pixels, drawn in the window's
-    // units and with its font options.
-    cairo_t* Begin(cairo_t* window, int width, int height) {
-        if (surface_ == nullptr || width != width_ || height != height_) {
-            Release();
-            surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-            width_ = width;
-            height_ = height;
-        }
-        context_ = cairo_create(surface_);
-        cairo_matrix_t units;
-        cairo_get_matrix(window, &units);
-        cairo_set_matrix(context_, &units);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_surface_get_font_options(cairo_get_target(window), options);
-        cairo_set_font_options(context_, options);
-        cairo_font_options_destroy(options);
-        return context_;
-    }
-
-    void Show(cairo_t* window) {
-        cairo_destroy(context_);
-        context_ = nullptr;
-        cairo_save(window);
-        cairo_identity_matrix(window);
-        cairo_set_source_surface(window, surface_, 0, 0);
-        cairo_paint(window);
-        cairo_restore(window);
-    }
-
-private:
-    void Release() {
-        if (surface_ != nullptr) cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-    }
-
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* context_ = nullptr;
-    int width_ = 0, height_ = 0;
-};
 
 }  // namespace
 
@@ -308,8 +248,11 @@ public:
              NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY), true),
           links_(Links()),
           lock_(LockIndex()),
-          mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
-          dry_(RecordIndex(RowOfField(&EffectSettings::DryOut))) {
+          mute_(RecordIndex(RowOf(&EffectSettings::DisMain))),
+          dry_(RecordIndex(RowOf(&EffectSettings::DryOut))) {
+#if DISTRHO_UI_USE_NANOVG
+        loadSharedResources();  // the framework's font
+#endif
         // The window keeps the record's parameters in its units (a share
         // from 0 to 1), as its sliders and the picture take them: only the
         // values from the host and to it are converted.
@@ -336,16 +279,19 @@ protected:
     void stateChanged(const char*, const char*) override {}
 #endif
 
+#if DISTRHO_UI_USE_NANOVG
+    void onNanoDisplay() override {
+        tremolo::daw::NanoVgPainter painter(*this);
+        Paint(painter);
+    }
+#else
     void onCairoDisplay(const CairoGraphicsContext& context) override {
-        cairo_t* cr = canvas_.Begin(context.handle, static_cast<int>(getWidth()), static_cast<int>(getHeight()));
-        SetColour(cr, kFace);
-        cairo_paint(cr);
-        cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 5.6 * ScaleY());
-        cairo_set_line_width(cr, std::max(1.0, ScaleY() / 3.0));
-        for (const Item& item : Items()) Draw(cr, item);
+        tremolo::daw::CairoPainter painter(
+            canvas_.Begin(context.handle, static_cast<int>(getWidth()), static_cast<int>(getHeight())));
+        Paint(painter);
         canvas_.Show(context.handle);
     }
+#endif
 
     bool onMouse(const MouseEvent& event) override {
         if (event.button != 1) return false;
@@ -416,6 +362,14 @@ private:
     // in the window's own pixels.
     double PointerScaleX() const { return getWidth() / NaturalWidth(); }
     double PointerScaleY() const { return getHeight() / NaturalHeight(); }
+
+    void Paint(WindowPainter& p) const {
+        p.SetColour(kFace);
+        p.FillRect(0, 0, NaturalWidth() * ScaleX(), NaturalHeight() * ScaleY());
+        p.SetFontSize(5.6 * ScaleY());
+        p.SetLineWidth(std::max(1.0, ScaleY() / 3.0));
+        for (const Item& item : Items()) Draw(p, item);
+    }
 
     const Item* ItemAt(double px, double py) const {
         const double x = px / PointerScaleX(), y = py / PointerScaleY();
@@ -525,32 +479,43 @@ private:
     double X(double units) const { return units * ScaleX(); }
     double Y(double units) const { return units * ScaleY(); }
 
-    void Text(cairo_t* cr, const std::string& text, double x, double y, double cx, double cy, bool centred,
-              const Rgb& colour) const {
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text.c_str(), &extents);
-        cairo_font_extents_t font;
-        cairo_font_extents(cr, &font);
-        const double left = centred ? X(x) + (X(cx) - extents.x_advance) / 2 : X(x);
-        const double baseline = Y(y) + (Y(cy) + font.ascent - font.descent) / 2;
-        SetColour(cr, colour);
-        cairo_move_to(cr, left, baseline);
-        cairo_show_text(cr, text.c_str());
+    // A unit rectangle's screen rectangle.
+    void FillRect(WindowPainter& p, double x, double y, double cx, double cy) const { p.FillRect(X(x), Y(y), X(cx), Y(cy)); }
+    void StrokeRect(WindowPainter& p, double x, double y, double cx, double cy) const {
+        p.StrokeRect(X(x), Y(y), X(cx), Y(cy));
+    }
+    // Filled in one colour and edged in another.
+    void EdgedRect(WindowPainter& p, double x, double y, double cx, double cy, const Rgb& fill, const Rgb& edge) const {
+        p.SetColour(fill);
+        FillRect(p, x, y, cx, cy);
+        p.SetColour(edge);
+        StrokeRect(p, x, y, cx, cy);
     }
 
-    void Draw(cairo_t* cr, const Item& item) const {
+    // Text on the middle of a unit rectangle's height, from its left or
+    // across its middle.
+    void Text(WindowPainter& p, const std::string& text, double x, double y, double cx, double cy, bool centred,
+              const Rgb& colour) const {
+        const tremolo::daw::FontExtents font = p.Font();
+        const double left = centred ? X(x) + (X(cx) - p.TextWidth(text)) / 2 : X(x);
+        const double baseline = Y(y) + (Y(cy) + font.ascent - font.descent) / 2;
+        p.SetColour(colour);
+        p.DrawText(text, {left, baseline});
+    }
+
+    void Draw(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
         const bool enabled = item.kind == ItemKind::Frame || item.kind == ItemKind::Label || Enabled(item.parameter);
         const Rgb& ink = enabled ? kInk : kGreyInk;
         switch (item.kind) {
-            case ItemKind::Frame: DrawFrame(cr, item); break;
-            case ItemKind::Label: Text(cr, item.text, r.x, r.y, r.cx, r.cy, true, kInk); break;
-            case ItemKind::ValueText: Text(cr, ValueText(item.parameter), r.x - 4, r.y, r.cx + 8, r.cy, true, ink); break;
-            case ItemKind::Slider: DrawVerticalSlider(cr, item, enabled); break;
-            case ItemKind::PhaseSlider: DrawPhaseSlider(cr, item); break;
-            case ItemKind::Box: DrawBox(cr, item, ink); break;
-            case ItemKind::NoteChooser: DrawChooser(cr, item); break;
-            case ItemKind::Picture: DrawPicture(cr, item.rect); break;
+            case ItemKind::Frame: DrawFrame(p, item); break;
+            case ItemKind::Label: Text(p, item.text, r.x, r.y, r.cx, r.cy, true, kInk); break;
+            case ItemKind::ValueText: Text(p, ValueText(item.parameter), r.x - 4, r.y, r.cx + 8, r.cy, true, ink); break;
+            case ItemKind::Slider: DrawVerticalSlider(p, item, enabled); break;
+            case ItemKind::PhaseSlider: DrawPhaseSlider(p, item); break;
+            case ItemKind::Box: DrawBox(p, item, ink); break;
+            case ItemKind::NoteChooser: DrawChooser(p, item); break;
+            case ItemKind::Picture: DrawPicture(p, item.rect); break;
         }
     }
 
@@ -563,7 +528,7 @@ private:
 
     // Each channel's gain over the span, the page of it that holds the
     // position, and the position as a line with the gains there as dots.
-    void DrawPicture(cairo_t* cr, const UnitRect& r) const {
+    void DrawPicture(WindowPainter& p, const UnitRect& r) const {
         const tremolo::daw::PictureSettings settings = tremolo::daw::PictureSettingsOf(kVariant, values_);
         const double span = tremolo::daw::PictureSpan(settings, kVariant.channels);
         const double position = std::max(0.0, PositionShown(settings));
@@ -577,58 +542,50 @@ private:
         }
         const double bottom = inverted ? -top : 0.0;
         const auto yOf = [&](double gain) { return Y(r.y + r.cy * (top - gain) / (top - bottom)); };
-        SetColour(cr, kField);
-        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
-        cairo_fill(cr);
-        SetColour(cr, kGroove);
+        p.SetColour(kField);
+        FillRect(p, r.x, r.y, r.cx, r.cy);
+        p.SetColour(kGroove);
         for (const double level : {0.0, 1.0, -1.0}) {
             if (level < bottom || level > top) continue;
-            cairo_move_to(cr, X(r.x), yOf(level));
-            cairo_line_to(cr, X(r.x + r.cx), yOf(level));
+            const std::array<Point, 2> line{Point{X(r.x), yOf(level)}, Point{X(r.x + r.cx), yOf(level)}};
+            p.StrokeLine(line);
         }
-        cairo_stroke(cr);
         const double share = (position - start) / span;
         const int steps = static_cast<int>(std::lround(X(r.cx)));
+        std::vector<Point> curve(static_cast<std::size_t>(steps) + 1);
         for (uint32_t c = 0; c < kVariant.channels; ++c) {
-            SetColour(cr, kChannelColours[c]);
+            const auto gainAt = [&](double at) {
+                return tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, at));
+            };
             for (int i = 0; i <= steps; ++i) {
                 const double at = double(i) / steps;
-                const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, at));
-                const double x = X(r.x + at * r.cx);
-                i == 0 ? cairo_move_to(cr, x, yOf(gain)) : cairo_line_to(cr, x, yOf(gain));
+                curve[static_cast<std::size_t>(i)] = {X(r.x + at * r.cx), yOf(gainAt(at))};
             }
-            cairo_stroke(cr);
-            const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, share));
-            cairo_arc(cr, X(r.x + share * r.cx), yOf(gain), Y(1.4), 0, 2 * M_PI);
-            cairo_fill(cr);
+            p.SetColour(kChannelColours[c]);
+            p.StrokeLine(curve);
+            p.FillDot({X(r.x + share * r.cx), yOf(gainAt(share))}, Y(1.4));
         }
-        SetColour(cr, kInk);
-        cairo_move_to(cr, X(r.x + share * r.cx), Y(r.y));
-        cairo_line_to(cr, X(r.x + share * r.cx), Y(r.y + r.cy));
-        cairo_stroke(cr);
-        SetColour(cr, kEdge);
-        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
-        cairo_stroke(cr);
+        p.SetColour(kInk);
+        const std::array<Point, 2> now{Point{X(r.x + share * r.cx), Y(r.y)}, Point{X(r.x + share * r.cx), Y(r.y + r.cy)}};
+        p.StrokeLine(now);
+        p.SetColour(kEdge);
+        StrokeRect(p, r.x, r.y, r.cx, r.cy);
     }
 
-    void DrawFrame(cairo_t* cr, const Item& item) const {
+    void DrawFrame(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
-        const double top = item.captioned ? r.y + 4 : r.y + 2;
-        SetColour(cr, kEdge);
-        cairo_rectangle(cr, X(r.x + 2), Y(top), X(r.cx - 4), Y(r.y + r.cy - top - 1));
-        cairo_stroke(cr);
+        const UnitRect edges = tremolo::daw::FrameEdges(r, item.captioned);
+        p.SetColour(kEdge);
+        StrokeRect(p, edges.x, edges.y, edges.cx, edges.cy);
         if (!item.captioned || item.text.empty()) return;
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, item.text.c_str(), &extents);
-        const double width = extents.x_advance + X(3);
-        SetColour(cr, kFace);
-        cairo_rectangle(cr, X(r.x) + (X(r.cx) - width) / 2, Y(r.y), width, Y(8));
-        cairo_fill(cr);
-        Text(cr, item.text, r.x, r.y, r.cx, 8, true, kInk);
+        const double width = p.TextWidth(item.text) + X(3);
+        p.SetColour(kFace);
+        p.FillRect(X(r.x) + (X(r.cx) - width) / 2, Y(r.y), width, Y(8));
+        Text(p, item.text, r.x, r.y, r.cx, 8, true, kInk);
     }
 
     // A groove, the level from the bottom up to the thumb, the thumb.
-    void DrawVerticalSlider(cairo_t* cr, const Item& item, bool enabled) const {
+    void DrawVerticalSlider(WindowPainter& p, const Item& item, bool enabled) const {
         const UnitRect& r = item.rect;
         const TremoloParameterKind kind = KindAt(item.parameter);
         const ui::PositionRange range = ui::PositionsOf(kind);
@@ -636,76 +593,62 @@ private:
         const double thumb = ThumbUnits();
         const double centre = r.x + r.cx / 2;
         const double thumbTop = r.y + share * (r.cy - thumb);
-        SetColour(cr, kGroove);
-        cairo_rectangle(cr, X(centre - 1.5), Y(r.y + thumb / 2), X(3), Y(r.cy - thumb));
-        cairo_fill(cr);
-        SetColour(cr, enabled ? kLevel : kGreyInk);
-        cairo_rectangle(cr, X(centre - 1.5), Y(thumbTop + thumb / 2), X(3), Y(r.y + r.cy - thumb / 2 - thumbTop - thumb / 2));
-        cairo_fill(cr);
-        SetColour(cr, kField);
-        cairo_rectangle(cr, X(r.x + 1), Y(thumbTop), X(r.cx - 2), Y(thumb));
-        cairo_fill_preserve(cr);
-        SetColour(cr, enabled ? kInk : kGreyInk);
-        cairo_stroke(cr);
+        p.SetColour(kGroove);
+        FillRect(p, centre - 1.5, r.y + thumb / 2, 3, r.cy - thumb);
+        p.SetColour(enabled ? kLevel : kGreyInk);
+        FillRect(p, centre - 1.5, thumbTop + thumb / 2, 3, r.y + r.cy - thumb / 2 - thumbTop - thumb / 2);
+        EdgedRect(p, r.x + 1, thumbTop, r.cx - 2, thumb, kField, enabled ? kInk : kGreyInk);
     }
 
-    void DrawPhaseSlider(cairo_t* cr, const Item& item) const {
+    void DrawPhaseSlider(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
         const ProcessorControl& control = ProcessorAt(item.parameter);
         const double share = (values_[item.parameter] - control.minimum) / (control.maximum - control.minimum);
         const double middle = r.y + r.cy / 2;
-        SetColour(cr, kGroove);
-        cairo_rectangle(cr, X(r.x), Y(middle - 1.2), X(r.cx), Y(2.4));
-        cairo_fill(cr);
-        SetColour(cr, kLevel);
-        cairo_rectangle(cr, X(r.x), Y(middle - 1.2), X(share * r.cx), Y(2.4));
-        cairo_fill(cr);
-        SetColour(cr, kField);
-        cairo_rectangle(cr, X(r.x + share * (r.cx - 3)), Y(r.y), X(3), Y(r.cy));
-        cairo_fill_preserve(cr);
-        SetColour(cr, kInk);
-        cairo_stroke(cr);
+        p.SetColour(kGroove);
+        FillRect(p, r.x, middle - 1.2, r.cx, 2.4);
+        p.SetColour(kLevel);
+        FillRect(p, r.x, middle - 1.2, share * r.cx, 2.4);
+        EdgedRect(p, r.x + share * (r.cx - 3), r.y, 3, r.cy, kField, kInk);
     }
 
-    void DrawBox(cairo_t* cr, const Item& item, const Rgb& ink) const {
+    // A square box, as high as wide on the screen, with its words beside it.
+    void DrawBox(WindowPainter& p, const Item& item, const Rgb& ink) const {
         const UnitRect& r = item.rect;
         const double side = std::min(r.cy, 7.0);
         const double top = r.y + (r.cy - side) / 2;
-        SetColour(cr, kField);
-        cairo_rectangle(cr, X(r.x), Y(top), Y(side), Y(side));
-        cairo_fill_preserve(cr);
-        SetColour(cr, ink);
-        cairo_stroke(cr);
+        p.SetColour(kField);
+        p.FillRect(X(r.x), Y(top), Y(side), Y(side));
+        p.SetColour(ink);
+        p.StrokeRect(X(r.x), Y(top), Y(side), Y(side));
         if (On(item.parameter)) {
-            cairo_move_to(cr, X(r.x) + Y(side * 0.2), Y(top + side * 0.55));
-            cairo_line_to(cr, X(r.x) + Y(side * 0.42), Y(top + side * 0.8));
-            cairo_line_to(cr, X(r.x) + Y(side * 0.82), Y(top + side * 0.2));
-            cairo_stroke(cr);
+            const std::array<Point, 3> tick{Point{X(r.x) + Y(side * 0.2), Y(top + side * 0.55)},
+                                            Point{X(r.x) + Y(side * 0.42), Y(top + side * 0.8)},
+                                            Point{X(r.x) + Y(side * 0.82), Y(top + side * 0.2)}};
+            p.StrokeLine(tick);
         }
-        Text(cr, item.text, r.x + side * ScaleY() / ScaleX() + 2, r.y, r.cx, r.cy, false, ink);
+        Text(p, item.text, r.x + side * ScaleY() / ScaleX() + 2, r.y, r.cx, r.cy, false, ink);
     }
 
     // The note value between arrows that step through the menu's order.
-    void DrawChooser(cairo_t* cr, const Item& item) const {
+    void DrawChooser(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
-        SetColour(cr, kField);
-        cairo_rectangle(cr, X(r.x), Y(r.y), X(r.cx), Y(r.cy));
-        cairo_fill_preserve(cr);
-        SetColour(cr, kEdge);
-        cairo_stroke(cr);
+        EdgedRect(p, r.x, r.y, r.cx, r.cy, kField, kEdge);
         const auto note = static_cast<std::size_t>(std::clamp<long>(std::lround(values_[item.parameter]), 0,
                                                                    kNoteValueCount - 1));
         const Rgb& ink = On(ProcessorIndex(kSyncRow)) ? kInk : kGreyInk;
-        Text(cr, "\xe2\x97\x82", r.x + 2, r.y, 6, r.cy, true, kInk);
-        Text(cr, kNoteValues[note].label, r.x, r.y, r.cx, r.cy, true, ink);
-        Text(cr, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
+        Text(p, "\xe2\x97\x82", r.x + 2, r.y, 6, r.cy, true, kInk);
+        Text(p, kNoteValues[note].label, r.x, r.y, r.cx, r.cy, true, ink);
+        Text(p, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
     }
 
     std::array<float, kMaxDawParameters> values_{};
     const std::array<Link, 2> links_;
     const std::optional<uint32_t> lock_, mute_, dry_;
     const Item* dragged_ = nullptr;
-    MemoryCanvas canvas_;
+#if !DISTRHO_UI_USE_NANOVG
+    tremolo::daw::CairoMemoryCanvas canvas_;
+#endif
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawUI)
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "lv2/processor_controls.h"
@@ -27,6 +28,46 @@ struct UnitRect {
 };
 
 constexpr UnitRect RectOf(const ui::ControlRow& row) { return {double(row.x), double(row.y), double(row.cx), double(row.cy)}; }
+
+constexpr bool IsFrame(const ui::ControlRow& row) {
+    return row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
+}
+
+// Where the window draws a frame's edges in its rectangle: a captioned
+// frame's top edge through the middle of its caption.
+constexpr UnitRect FrameEdges(const UnitRect& frame, bool captioned) {
+    const double top = frame.y + (captioned ? 4 : 2);
+    return {frame.x + 2, top, frame.cx - 4, frame.y + frame.cy - top - 1};
+}
+
+// A template frame as the window places it: one that starts inside the
+// frames above it (the lock's, in the template, where the dialog draws it
+// over the channels' frames) starts where they end.
+constexpr UnitRect ClearOfFramesAbove(UnitRect frame) {
+    for (const ui::ControlRow& row : ui::kSettingsControls) {
+        const UnitRect above = RectOf(row);
+        const bool across = above.x < frame.x + frame.cx && frame.x < above.x + above.cx;
+        const double bottom = above.y + above.cy;
+        if (IsFrame(row) && across && above.y < frame.y && frame.y < bottom && bottom < frame.y + frame.cy) {
+            frame.cy -= bottom - frame.y;
+            frame.y = bottom;
+        }
+    }
+    return frame;
+}
+
+// Where a person sees the template's control `id` at 100 %: the middle of it
+// across, and down its height by `share`; {-1, -1} for no such control.
+struct PixelPoint {
+    long x, y;
+};
+inline PixelPoint PointOnControl(uint16_t id, double share) {
+    for (const ui::ControlRow& row : ui::kSettingsControls)
+        if (row.id == id)
+            return {std::lround((row.x + row.cx / 2.0) * kPixelsPerUnitX),
+                    std::lround((row.y + share * row.cy) * kPixelsPerUnitY)};
+    return {-1, -1};
+}
 
 // The processor's controls, each with its name above or before it; a
 // switch's name is beside its box.

@@ -144,6 +144,18 @@ constexpr auto ParameterTable(std::index_sequence<I...>) {
 inline constexpr std::array<ParameterDescriptor, kParameterCount> kParameterTable =
     detail::ParameterTable(std::make_index_sequence<kParameterCount>{});
 
+// The table's row of a record field; kParameterCount for a field it lacks.
+constexpr std::size_t RowOf(double EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
+    return row;
+}
+constexpr std::size_t RowOf(int32_t EffectSettings::*field) {
+    std::size_t row = 0;
+    while (row < kParameterCount && kParameterTable[row].flagField != field) ++row;
+    return row;
+}
+
 // A row's kind must name the stored form its record field can hold.
 static_assert([] {
     for (const ParameterDescriptor& p : kParameterTable)

@@ -24,6 +24,7 @@ fi
 if [[ $scope == all ]]; then
   packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb xauth x11-apps x11-utils imagemagick)
   packages+=(g++-mingw-w64-x86-64-posix wine64)  # the 64-bit Windows DAW plug-ins and their test
+  packages+=(libgl1-mesa-dri)  # OpenGL without a graphics card, for the Windows window under Wine
   packages+=(clang libclang-rt-14-dev)  # fuzzing
   packages+=(jalv)  # the LV2 bundle in jalv on a JACK transport
   packages+=(ardour)  # the LV2 bundle exported from a session at a tempo by Ardour's headless Lua tool

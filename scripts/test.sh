@@ -13,9 +13,11 @@ native_build() {
 }
 win32_build() { cmake --preset win32 && cmake --build --preset win32 -j "$jobs"; }
 # The 64-bit Windows VST3 and CLAP plug-ins, and their test under Wine in a
-# 64-bit prefix (the Windows archive carries them).
+# 64-bit prefix, on a display of their own for the window (the Windows
+# archive carries them).
 win64() {
-  cmake --preset win64 && cmake --build --preset win64 -j "$jobs" && scripts/win32-tests.sh "$jobs" win64
+  cmake --preset win64 && cmake --build --preset win64 -j "$jobs" &&
+    xvfb-run -a -s "-screen 0 1024x768x24" scripts/win32-tests.sh "$jobs" win64
 }
 native_tests() { ctest --preset native -j "$jobs"; }
 # The packages, made from the build trees just tested, and what they hold.

@@ -13,17 +13,6 @@ using platform::CDataExchange;
 
 namespace {
 
-constexpr std::size_t RowOf(double EffectSettings::*field) {
-    std::size_t row = 0;
-    while (row < kParameterCount && kParameterTable[row].realField != field) ++row;
-    return row;
-}
-constexpr std::size_t RowOf(int32_t EffectSettings::*field) {
-    std::size_t row = 0;
-    while (row < kParameterCount && kParameterTable[row].flagField != field) ++row;
-    return row;
-}
-
 // The lock is the table's parameter of the window alone: while it is on,
 // the right channel's sliders follow the left's.
 constexpr std::size_t kLinkRow = [] {

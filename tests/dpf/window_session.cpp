@@ -110,14 +110,6 @@ const std::vector<WindowCase> kWindowCases = {
      true, {{0.6f, 1.0f}, {0.6f, 1.6f}}},
 };
 
-PointOnWindow OnControl(uint16_t id, double share) {
-    for (const tremolo::ui::ControlRow& row : tremolo::ui::kSettingsControls)
-        if (row.id == id)
-            return {std::lround((row.x + row.cx / 2.0) * tremolo::daw::kPixelsPerUnitX),
-                    std::lround((row.y + share * row.cy) * tremolo::daw::kPixelsPerUnitY)};
-    return {-1, -1};
-}
-
 PointOnWindow OnProcessorControl(ProcessorControlRow row, double share) {
     for (const tremolo::daw::ProcessorPlace& place : tremolo::daw::kProcessorPlaces)
         if (place.row == row)
@@ -161,13 +153,13 @@ void PlayWindowCase(const WindowCase& test, const WindowHost& host, const Window
 
     probe.Next(kJackRate / 4);  // the silence before the connections carry the level
     for (const uint16_t box : test.clicks) {
-        std::vector<std::string> click = moveTo(OnControl(box, 0.5));
+        std::vector<std::string> click = moveTo(tremolo::daw::PointOnControl(box, 0.5));
         click.insert(click.end(), {"click", "1"});
         xdotool(click);
     }
-    std::vector<std::string> drag = moveTo(OnControl(test.dragged, 0.5));
+    std::vector<std::string> drag = moveTo(tremolo::daw::PointOnControl(test.dragged, 0.5));
     drag.insert(drag.end(), {"mousedown", "1"});
-    const std::vector<std::string> end = moveTo(OnControl(test.dragged, test.toTop ? -0.2 : 1.2));
+    const std::vector<std::string> end = moveTo(tremolo::daw::PointOnControl(test.dragged, test.toTop ? -0.2 : 1.2));
     drag.insert(drag.end(), end.begin(), end.end());
     drag.insert(drag.end(), {"mouseup", "1"});
     xdotool(drag);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lv2/lv2_ports.h"
+#include "dpf/window_geometry.h"
 #include "tests/dpf/private_display.h"
 #include "tests/lv2/jack_session.h"
 
@@ -56,13 +57,9 @@ private:
     std::atomic<std::size_t> heard_{0};
 };
 
-struct PointOnWindow {
-    long x, y;
-};
-
-// Where a person sees the template's control: the middle of it across, and
-// down its height by `share`.
-PointOnWindow OnControl(uint16_t id, double share);
+// Where a person sees the template's controls: the window's own
+// PointOnControl; and the processor's:
+using PointOnWindow = tremolo::daw::PixelPoint;
 // Where a person sees a processor's control in the stereo window, whose
 // strip starts right below the template: across it by `share`, in the
 // middle of its height.

@@ -140,10 +140,15 @@ $top/bin/x64/tremolo-stereo.clap
 $top/bin/x64/tremolo-mono.clap
 $top/bin/x64/tremolo-stereo.vst3/Contents/x86_64-win/tremolo-stereo.vst3
 $top/bin/x64/tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3" "$(unzip -Z1 "$zip")"
-# The plug-ins in x64 are 64-bit Windows modules.
+# The plug-ins in x64 are 64-bit Windows modules that import system
+# libraries alone (their window's OpenGL among them).
+allowed_x64_imports='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|opengl32|msvcrt)\.dll$'
 for module in tremolo-stereo.clap tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3; do
   unzip -p "$zip" "$top/bin/x64/$module" >"$work/module"
   file "$work/module" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$module in $zip is $(file -b "$work/module")"
+  unexpected=$(x86_64-w64-mingw32-objdump -p "$work/module" | awk '/DLL Name:/ {print tolower($3)}' |
+    grep -Ev "$allowed_x64_imports" || true)
+  [[ -z $unexpected ]] || fail "$module in $zip imports $unexpected"
 done
 # Every line of the text files ends in CR LF (the registry file is UTF-16).
 for file in README.txt LICENSE.txt examples/presets.ini examples/presets.reg examples/presets.xml; do
