@@ -6,14 +6,25 @@
 #include "dpf/parameter_layout.h"
 #include "lv2/processor_controls.h"
 
+// Before the first block: no song position yet, and the metre a host
+// assumes that gives none.
+inline float DawOutputDefault(DawOutput output) {
+    switch (output) {
+        case DawOutput::Seconds: break;
+        case DawOutput::Beats: return kNoSongPosition;
+        case DawOutput::BeatsPerBar: return static_cast<float>(Tempo{}.beatsPerBar);
+        case DawOutput::BeatUnit: return static_cast<float>(Tempo{}.beatUnit);
+    }
+    return 0.0f;
+}
+
 inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
     const DawParameter daw = DawParameterAt(variant, index);
     switch (daw.kind) {
         case DawParameterKind::Record: return static_cast<float>(DefaultOf(kParameterTable[daw.row]));
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
         case DawParameterKind::Bypass: break;
-        case DawParameterKind::Output:
-            return static_cast<DawOutput>(daw.row) == DawOutput::Beats ? kNoSongPosition : 0.0f;
+        case DawParameterKind::Output: return DawOutputDefault(static_cast<DawOutput>(daw.row));
     }
     return 0.0f;
 }

@@ -16,10 +16,8 @@ namespace {
 
 constexpr double kCyclesShown = 3.0;
 
-// A synced picture is drawn in beats, which need no tempo: the metre is
-// taken as four quarter notes a bar, which the window cannot know.
 double BeatsPerCycleShown(const PictureSettings& settings, uint32_t channel) {
-    return BeatsPerCycle(NoteOfChannel(settings.options.notes, settings.record, channel), Tempo{});
+    return BeatsPerCycle(NoteOfChannel(settings.options.notes, settings.record, channel), settings.metre);
 }
 
 }  // namespace
@@ -31,6 +29,8 @@ PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array
     ControlReader(variant).Read(controls, settings.record);
     settings.options = DawProcessorOptions(variant, values.data());
     settings.tempoKnown = values[DawOutputIndex(variant, DawOutput::Beats)] >= 0.0f;
+    settings.metre.beatsPerBar = values[DawOutputIndex(variant, DawOutput::BeatsPerBar)];
+    settings.metre.beatUnit = values[DawOutputIndex(variant, DawOutput::BeatUnit)];
     return settings;
 }
 

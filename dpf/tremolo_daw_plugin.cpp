@@ -96,25 +96,46 @@ void DescribeProcessorParameter(const ProcessorControl& control, Parameter& para
 }
 
 // Read-only values for the window: the framework carries them to it.
+struct OutputDescription {
+    const char* name;
+    const char* symbol;
+    const char* unit;
+    const char* description;
+    float minimum, maximum;
+};
+
+constexpr OutputDescription kOutputDescriptions[kDawOutputCount] = {
+    {"Position", "position_seconds", "s", "Where the oscillators stand on the timeline", 0.0f,
+     4294967295.0f / 8000.0f},
+    {"Song position", "position_beats", "beats", "The song's position while the host gives one", kNoSongPosition,
+     1e7f},
+    {"Beats per bar", "beats_per_bar", "", "The metre's beats in a bar, with the song's position", 0.0f, 1e3f},
+    {"Beat unit", "beat_unit", "", "The note value of the metre's beat: 4 a quarter, 8 an eighth", 0.0f, 1e3f},
+};
+
 void DescribeOutput(DawOutput output, Parameter& parameter) {
+    const OutputDescription& description = kOutputDescriptions[static_cast<uint32_t>(output)];
     parameter.hints = kParameterIsOutput;
-    const bool seconds = output == DawOutput::Seconds;
-    parameter.name = seconds ? "Position" : "Song position";
-    parameter.symbol = seconds ? "position_seconds" : "position_beats";
-    parameter.unit = seconds ? "s" : "beats";
-    parameter.description = seconds ? "Where the oscillators stand on the timeline"
-                                    : "The song's position while the host gives one";
-    parameter.ranges = seconds ? ParameterRanges(0.0f, 0.0f, 4294967295.0f / 8000.0f)
-                               : ParameterRanges(kNoSongPosition, kNoSongPosition, 1e7f);
+    parameter.name = description.name;
+    parameter.symbol = description.symbol;
+    parameter.unit = description.unit;
+    parameter.description = description.description;
+    parameter.ranges = ParameterRanges(DawOutputDefault(output), description.minimum, description.maximum);
 }
 
+// Where the song stands, in beats of its metre.
+struct SongPosition {
+    double beats;
+    Tempo tempo;
+};
+
 // The song's position that the host's transport gives, if it gives a tempo.
-std::optional<double> BeatsOf(const TimePosition& position) {
+std::optional<SongPosition> SongPositionOf(const TimePosition& position) {
     if (!position.bbt.valid) return std::nullopt;
     const TransportChange change = TransportChangeOf(position);
     const Tempo tempo{*change.beatsPerMinute, *change.beatsPerBar, *change.beatUnit};
     if (!Usable(tempo)) return std::nullopt;
-    return std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo));
+    return SongPosition{std::max(0.0, BeatsAt(*change.bar, *change.barBeat, tempo)), tempo};
 }
 
 }  // namespace
@@ -195,7 +216,7 @@ protected:
         record.SampleRate = SampleRateOf(sampleRate);
         processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
         processor_.Record() = record;
-        songBeats_ = kNoSongPosition;
+        song_.reset();
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
@@ -209,19 +230,26 @@ protected:
         processor_.Process(inputs, outputs, frames);
         values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
             static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
-        // The processor keeps the last tempo, and so the last beats run on.
-        if (const std::optional<double> beats = BeatsOf(getTimePosition())) songBeats_ = static_cast<float>(*beats);
-        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = songBeats_;
+        if (const std::optional<SongPosition> song = SongPositionOf(getTimePosition())) song_ = *song;
+        PublishSongPosition();
     }
 
 private:
+    // The processor keeps the last tempo, and so the last beats run on.
+    void PublishSongPosition() {
+        const SongPosition shown = song_.value_or(SongPosition{kNoSongPosition, Tempo{}});
+        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = static_cast<float>(shown.beats);
+        values_[DawOutputIndex(kVariant, DawOutput::BeatsPerBar)] = static_cast<float>(shown.tempo.beatsPerBar);
+        values_[DawOutputIndex(kVariant, DawOutput::BeatUnit)] = static_cast<float>(shown.tempo.beatUnit);
+    }
+
     std::array<float, kMaxDawParameters> values_{};
     std::atomic<bool> changed_{true};  // a value moved since the last block
     std::array<const float*, kMaxControlPorts> recordControls_{};
     TremoloProcessor processor_;
     ControlReader controlReader_;
     TimelineFollower timeline_;
-    float songBeats_ = kNoSongPosition;  // the last the host gave with a tempo
+    std::optional<SongPosition> song_;  // the last the host gave with a tempo
     std::string vendor_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawPlugin)
