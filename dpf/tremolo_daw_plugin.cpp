@@ -216,7 +216,9 @@ protected:
         record.SampleRate = SampleRateOf(sampleRate);
         processor_ = TremoloProcessor(kVariant.channels, record.SampleRate);
         processor_.Record() = record;
-        song_.reset();
+        // The new processor waits for a tempo again.
+        for (const DawOutput output : {DawOutput::Beats, DawOutput::BeatsPerBar, DawOutput::BeatUnit})
+            values_[DawOutputIndex(kVariant, output)] = DawOutputDefault(output);
     }
 
     void run(const float** inputs, float** outputs, uint32_t frames) override {
@@ -230,17 +232,15 @@ protected:
         processor_.Process(inputs, outputs, frames);
         values_[DawOutputIndex(kVariant, DawOutput::Seconds)] =
             static_cast<float>(processor_.Position() / static_cast<double>(processor_.Record().SampleRate));
-        if (const std::optional<SongPosition> song = SongPositionOf(getTimePosition())) song_ = *song;
-        PublishSongPosition();
+        // The processor keeps the last tempo, and so the last beats run on.
+        if (const std::optional<SongPosition> song = SongPositionOf(getTimePosition())) PublishSongPosition(*song);
     }
 
 private:
-    // The processor keeps the last tempo, and so the last beats run on.
-    void PublishSongPosition() {
-        const SongPosition shown = song_.value_or(SongPosition{kNoSongPosition, Tempo{}});
-        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = static_cast<float>(shown.beats);
-        values_[DawOutputIndex(kVariant, DawOutput::BeatsPerBar)] = static_cast<float>(shown.tempo.beatsPerBar);
-        values_[DawOutputIndex(kVariant, DawOutput::BeatUnit)] = static_cast<float>(shown.tempo.beatUnit);
+    void PublishSongPosition(const SongPosition& song) {
+        values_[DawOutputIndex(kVariant, DawOutput::Beats)] = static_cast<float>(song.beats);
+        values_[DawOutputIndex(kVariant, DawOutput::BeatsPerBar)] = static_cast<float>(song.tempo.beatsPerBar);
+        values_[DawOutputIndex(kVariant, DawOutput::BeatUnit)] = static_cast<float>(song.tempo.beatUnit);
     }
 
     std::array<float, kMaxDawParameters> values_{};
@@ -249,7 +249,6 @@ private:
     TremoloProcessor processor_;
     ControlReader controlReader_;
     TimelineFollower timeline_;
-    std::optional<SongPosition> song_;  // the last the host gave with a tempo
     std::string vendor_;
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawPlugin)
