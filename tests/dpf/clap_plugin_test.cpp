@@ -146,6 +146,38 @@ TEST_P(ClapPlugin, RestoresItsState) {
     EXPECT_EQ(restored.SaveState(), state);
 }
 
+// The window counts the song's beats in the host's metre, which the plug-in
+// passes on with the position; a new sample rate waits for the host's next.
+TEST_P(ClapPlugin, GivesTheWindowTheSongsPositionInItsMetre) {
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    const auto output = [&](DawOutput which) { return instance.ParameterValue(DawOutputIndex(variant, which)); };
+    std::vector<std::vector<float>> buffers(static_cast<std::size_t>(GetParam()), std::vector<float>(64));
+    std::vector<float*> channels;
+    for (auto& buffer : buffers) channels.push_back(buffer.data());
+    const struct {
+        uint16_t beatsPerBar, beatUnit;
+    } metres[] = {{3, 4}, {6, 8}, {7, 8}};
+    for (const auto& [beatsPerBar, beatUnit] : metres) {
+        SCOPED_TRACE(std::to_string(beatsPerBar) + "/" + std::to_string(beatUnit));
+        clap_event_transport_t transport{};
+        transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+        transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+                          CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+        transport.tempo = 135;
+        transport.song_pos_beats = 10 * CLAP_BEATTIME_FACTOR;
+        transport.tsig_num = beatsPerBar;
+        transport.tsig_denom = beatUnit;
+        instance.ProcessBlock(channels.data(), channels.data(), 64, {}, &transport);
+        EXPECT_EQ(output(DawOutput::Beats), 10.0);
+        EXPECT_EQ(output(DawOutput::BeatsPerBar), beatsPerBar);
+        EXPECT_EQ(output(DawOutput::BeatUnit), beatUnit);
+    }
+    instance.Reactivate(96000, kMaxBlock);
+    EXPECT_EQ(output(DawOutput::Beats), kNoSongPosition);
+    EXPECT_EQ(output(DawOutput::BeatsPerBar), 4.0);
+    EXPECT_EQ(output(DawOutput::BeatUnit), 4.0);
+}
+
 // In tempo sync at the host's tempo a quarter note lasts half a second at
 // 120 beats a minute: the kernel at 2 Hz, whatever the rate control says.
 TEST_P(ClapPlugin, FollowsTheHostsTempo) {

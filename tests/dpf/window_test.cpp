@@ -120,6 +120,16 @@ private:
     std::atomic<std::size_t> heard_{0};
 };
 
+// The display's number, on a whole line of its own in the server's log: the
+// server's complaints about displays that other servers hold come before it.
+std::string DisplayNameIn(const std::string& log) {
+    for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = log.substr(start, end - start);
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
+    }
+    return "";
+}
+
 // An X server of the test's own; it writes the display's number when it
 // accepts clients.
 class Display {
@@ -128,10 +138,7 @@ public:
         : server_(TREMOLO_XVFB, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
                   folder / "xvfb.log", false) {
         WaitFor([&] {
-            const std::string log = server_.Log();
-            const std::size_t end = log.find('\n');
-            if (end != std::string::npos && end > 0 && log.find_first_not_of("0123456789") == end)
-                name_ = ":" + log.substr(0, end);
+            name_ = DisplayNameIn(server_.Log());
             return !name_.empty() || !server_.Running();
         });
     }
