@@ -26,7 +26,8 @@ struct PictureSettings {
     bool Synced() const { return options.sync && tempoKnown; }
 };
 
-// The DAW parameters' values (indexed as the plug-in's) read as the
+// The DAW parameters' values (indexed as the plug-in's) as the window
+// keeps them, the record's in its units (ToRecordControl), read as the
 // plug-in reads them; the song's position is negative until the host gives
 // a tempo, and its metre is among the plug-in's outputs.
 PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array<float, kMaxDawParameters>& values);

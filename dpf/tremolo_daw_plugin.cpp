@@ -33,10 +33,6 @@ std::string VendorName() {
     return vendor;
 }
 
-// What a person reads for a kind: "Hz" for a rate; a share is a coefficient
-// from 0 to 1, as the record and the LV2 ports keep it.
-const char* UnitOf(const TremoloKindInfo& kind) { return kind.unitScale == 1.0 ? kind.unit : ""; }
-
 // The record's field of whole hertz; a dummy instance has no rate.
 uint32_t SampleRateOf(double sampleRate) {
     if (!(sampleRate >= 1.0)) return 1;
@@ -66,10 +62,13 @@ void DescribeRecordParameter(const ParameterDescriptor& descriptor, Parameter& p
     if (descriptor.form == StoredForm::Flag) parameter.hints |= kParameterIsBoolean | kParameterIsInteger;
     parameter.name = ControlName(kVariant, descriptor).c_str();
     parameter.symbol = SymbolOf(descriptor).c_str();
-    parameter.unit = UnitOf(kind);
+    // In the unit a person reads: a share in %, which hosts' generic
+    // controls then show as such.
+    parameter.unit = kind.unit;
     parameter.description = ControlComment(kVariant, descriptor).c_str();
-    parameter.ranges = ParameterRanges(static_cast<float>(DefaultOf(descriptor)), static_cast<float>(kind.minimum),
-                                       static_cast<float>(kind.maximum));
+    parameter.ranges = ParameterRanges(DawValueOfRecord(descriptor, DefaultOf(descriptor)),
+                                       DawValueOfRecord(descriptor, kind.minimum),
+                                       DawValueOfRecord(descriptor, kind.maximum));
 }
 
 void DescribeNoteValues(Parameter& parameter) {
@@ -147,8 +146,8 @@ public:
           processor_(kVariant.channels, SampleRateOf(getSampleRate())),
           controlReader_(kVariant),
           vendor_(VendorName()) {
-        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DawDefaultValue(kVariant, i);
-        for (uint32_t i = 0; i < kVariant.controls.size(); ++i) recordControls_[i] = &values_[i];
+        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) Take(i, DawDefaultValue(kVariant, i));
+        for (uint32_t i = 0; i < kVariant.controls.size(); ++i) recordControls_[i] = &recordValues_[i];
     }
 
 protected:
@@ -189,14 +188,14 @@ protected:
     }
     void setParameterValue(uint32_t index, float value) override {
         if (index >= DawParameterCount(kVariant)) return;
-        values_[index] = value;
+        Take(index, value);
         changed_.store(true, std::memory_order_release);
     }
 
     void loadProgram(uint32_t index) override {
         if (index >= ProgramCount(kVariant)) return;
         const BundledProgram& program = ProgramAt(kVariant, index);
-        for (uint32_t i = 0; i < BypassIndex(kVariant); ++i) values_[i] = DawProgramValue(kVariant, program, i);
+        for (uint32_t i = 0; i < BypassIndex(kVariant); ++i) Take(i, DawProgramValue(kVariant, program, i));
         changed_.store(true, std::memory_order_release);
     }
 
@@ -243,7 +242,15 @@ private:
         values_[DawOutputIndex(kVariant, DawOutput::BeatUnit)] = static_cast<float>(song.tempo.beatUnit);
     }
 
-    std::array<float, kMaxDawParameters> values_{};
+    // The host reads back what it set; the record's parameters are converted
+    // once per change, not per block.
+    void Take(uint32_t index, float value) {
+        values_[index] = value;
+        if (index < kVariant.controls.size()) recordValues_[index] = ToRecordControl(kVariant, index, value);
+    }
+
+    std::array<float, kMaxDawParameters> values_{};  // in the DAW's units
+    std::array<float, kMaxControlPorts> recordValues_{};  // the record's parameters, in its units
     std::atomic<bool> changed_{true};  // a value moved since the last block
     std::array<const float*, kMaxControlPorts> recordControls_{};
     TremoloProcessor processor_;

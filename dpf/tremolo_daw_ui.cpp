@@ -258,20 +258,24 @@ public:
           lock_(LockIndex()),
           mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
           dry_(RecordIndex(RowOfField(&EffectSettings::DryOut))) {
-        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i) values_[i] = DawDefaultValue(kVariant, i);
+        // The window keeps the record's parameters in its units (a share
+        // from 0 to 1), as its sliders and the picture take them: only the
+        // values from the host and to it are converted.
+        for (uint32_t i = 0; i < DawParameterCount(kVariant); ++i)
+            values_[i] = ToRecordControl(kVariant, i, DawDefaultValue(kVariant, i));
     }
 
 protected:
     void parameterChanged(uint32_t index, float value) override {
         if (index >= DawParameterCount(kVariant)) return;
-        values_[index] = value;
+        values_[index] = ToRecordControl(kVariant, index, value);
         repaint();
     }
 
     void programLoaded(uint32_t index) override {
         if (index >= ProgramCount(kVariant)) return;
         for (uint32_t i = 0; i < BypassIndex(kVariant); ++i)
-            values_[i] = DawProgramValue(kVariant, ProgramAt(kVariant, index), i);
+            values_[i] = ToRecordControl(kVariant, i, DawProgramValue(kVariant, ProgramAt(kVariant, index), i));
         repaint();
     }
 
@@ -398,7 +402,7 @@ private:
         ForLinked(index, [this, value](uint32_t i) {
             if (values_[i] == value) return;
             values_[i] = value;
-            setParameterValue(i, value);
+            setParameterValue(i, ToDawValue(kVariant, i, value));
         });
         repaint();
     }

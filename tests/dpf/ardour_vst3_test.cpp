@@ -42,8 +42,7 @@ std::string ControlsByName(const StoredValues& values) {
     std::string controls;
     for (const uint8_t row : stereo.controls) {
         const ParameterDescriptor& parameter = kParameterTable[row];
-        controls +=
-            ControlName(stereo, parameter) + "=" + std::to_string(RecordValueOfStored(parameter, values[row])) + ";";
+        controls += ControlName(stereo, parameter) + "=" + std::to_string(HostValueOf(parameter, values[row])) + ";";
     }
     return controls;
 }

@@ -13,12 +13,13 @@
 
 namespace {
 
-// The parameter changes that give the variant the stored values.
+// The parameter changes that give the variant the stored values, in the
+// units a host shows.
 std::vector<ParameterChange> ChangesFor(const PluginVariant& variant, const StoredValues& values, uint32_t frame = 0) {
     std::vector<ParameterChange> changes;
     for (uint32_t id = 0; id < variant.controls.size(); ++id) {
         const ParameterDescriptor& p = kParameterTable[variant.controls[id]];
-        changes.push_back({frame, id, RecordValueOfStored(p, values[variant.controls[id]])});
+        changes.push_back({frame, id, HostValueOf(p, values[variant.controls[id]])});
     }
     return changes;
 }
@@ -44,9 +45,11 @@ TEST_P(ClapPlugin, OffersTheTableUnderFixedIds) {
         if (daw.kind == DawParameterKind::Record) {
             const ParameterDescriptor& p = kParameterTable[daw.row];
             EXPECT_EQ(info.name, ControlName(variant, p));
-            EXPECT_EQ(info.min_value, static_cast<float>(p.kind().minimum));
-            EXPECT_EQ(info.max_value, static_cast<float>(p.kind().maximum));
-            EXPECT_EQ(info.default_value, static_cast<float>(DefaultOf(p)));
+            // As generic controls show them: a share from 0 to 100 %.
+            const ShownRange shown = ShownRangeOf(p.info->kind);
+            EXPECT_EQ(info.min_value, static_cast<float>(shown.minimum));
+            EXPECT_EQ(info.max_value, static_cast<float>(shown.maximum));
+            EXPECT_EQ(info.default_value, static_cast<float>(HostValueOf(p, p.defaultStored)));
         } else if (daw.kind == DawParameterKind::Processor) {
             EXPECT_EQ(info.name, ProcessorControlName(variant, kProcessorControls[daw.row]));
             EXPECT_EQ(info.default_value, kProcessorControls[daw.row].defaultValue);
@@ -60,6 +63,50 @@ TEST_P(ClapPlugin, OffersTheTableUnderFixedIds) {
     // The outputs came after the bypass, which kept its ID.
     EXPECT_NE(instance.ParameterInfo(GetParam() == 2 ? 13 : 7).flags & CLAP_PARAM_IS_BYPASS, 0u);
     EXPECT_EQ(std::string(instance.ParameterInfo(GetParam() == 2 ? 14 : 8).name), "Position");
+}
+
+// The texts of a host's generic controls: a level in percent and a rate in
+// hertz, with their units (CLAP's parameter information has none), which the
+// plug-in reads back.
+TEST_P(ClapPlugin, ShowsLevelsInPercentAndRatesInHertz) {
+    const clap_host_t host{CLAP_VERSION, nullptr, "tests", "", "", "1",
+                           [](const clap_host_t*, const char*) -> const void* { return nullptr; },
+                           [](const clap_host_t*) {}, [](const clap_host_t*) {}, [](const clap_host_t*) {}};
+    const clap_plugin_factory_t& factory = module.Factory();
+    const clap_plugin_t* plugin =
+        factory.create_plugin(&factory, &host, factory.get_plugin_descriptor(&factory, 0)->id);
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+    const auto* params = static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+    ASSERT_NE(params, nullptr);
+    const auto first = [&](TremoloParameterKind kind) {
+        clap_id id = 0;
+        while (kParameterTable[variant.controls[id]].info->kind != kind) ++id;
+        return id;
+    };
+    const clap_id level = first(TREMOLO_KIND_SHARE), rate = first(TREMOLO_KIND_FREQUENCY);
+    const clap_id toggle = first(TREMOLO_KIND_SWITCH);
+    const struct {
+        clap_id id;
+        double value;
+        const char* text;
+    } cases[] = {{level, 50.0, "50 %"}, {level, 100.0, "100 %"}, {level, 33.3, "33.3 %"},
+                 {rate, 9.0, "9 Hz"},   {rate, 33.33, "33.33 Hz"}, {rate, 0.1, "0.1 Hz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        char text[64];
+        ASSERT_TRUE(params->value_to_text(plugin, c.id, c.value, text, sizeof text));
+        EXPECT_STREQ(text, c.text);
+        double back = -1.0;
+        ASSERT_TRUE(params->text_to_value(plugin, c.id, text, &back));
+        EXPECT_EQ(static_cast<float>(back), static_cast<float>(c.value));
+    }
+    char small[4];
+    EXPECT_FALSE(params->value_to_text(plugin, level, 50.0, small, sizeof small)) << "no room for \"50 %\"";
+    char text[64];
+    ASSERT_TRUE(params->value_to_text(plugin, toggle, 1.0, text, sizeof text));
+    EXPECT_STREQ(text, "1") << "a switch has no unit";
+    plugin->destroy(plugin);
 }
 
 // With constant controls the plug-in is the library's kernel, bit for bit,

@@ -37,3 +37,16 @@ void ExpectSameBits(const Channels& expected, const Channels& actual) {
             if (expected[c][i] != actual[c][i])
                 FAIL() << "channel " << c << " frame " << i << ": " << actual[c][i] << " for " << expected[c][i];
 }
+
+double HostValueOf(const ParameterDescriptor& parameter, uint32_t stored) {
+    if (parameter.form == StoredForm::Flag) return static_cast<int32_t>(stored);
+    return parameter.info->kind == TREMOLO_KIND_SHARE ? stored : stored / 100.0;
+}
+
+ShownRange ShownRangeOf(TremoloParameterKind kind) {
+    switch (kind) {
+        case TREMOLO_KIND_SHARE: return {0.0, 100.0, "%"};
+        case TREMOLO_KIND_FREQUENCY: return {0.1, 100.0, "Hz"};
+        default: return {0.0, 1.0, ""};
+    }
+}

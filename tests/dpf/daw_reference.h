@@ -21,3 +21,15 @@ Channels Noise(int channels, std::size_t frames, unsigned seed = 7);
 Channels Kernel(const Channels& input, const StoredValues& values, double sampleRate = kSampleRate);
 
 void ExpectSameBits(const Channels& expected, const Channels& actual);
+
+// What a host sets a record's parameter to for a stored value: the value as
+// its generic controls show it, a share in percent (hundredths 80 as 80), a
+// rate in hertz, a switch 0 or 1.
+double HostValueOf(const ParameterDescriptor& parameter, uint32_t stored);
+
+// The range a host shows of a kind and its unit.
+struct ShownRange {
+    double minimum, maximum;
+    const char* unit;
+};
+ShownRange ShownRangeOf(TremoloParameterKind kind);

@@ -25,7 +25,7 @@ constexpr Tempo kTempo{135, 4, 4};
 
 struct Case {
     const char* name;
-    std::vector<std::pair<uint32_t, float>> values;  // DAW index, value
+    std::vector<std::pair<uint32_t, float>> values;  // DAW index, value in the record's units
     bool tempoGiven = true;
     Tempo tempo = kTempo;
 };
@@ -35,7 +35,8 @@ struct Case {
 // tempo.
 PictureSettings SettingsOf(const Case& c) {
     std::array<float, kMaxDawParameters> values{};
-    for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i) values[i] = DawDefaultValue(kStereo, i);
+    for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i)
+        values[i] = ToRecordControl(kStereo, i, DawDefaultValue(kStereo, i));
     if (c.tempoGiven) {
         values[DawOutputIndex(kStereo, DawOutput::Beats)] = 0.0f;
         values[DawOutputIndex(kStereo, DawOutput::BeatsPerBar)] = static_cast<float>(c.tempo.beatsPerBar);

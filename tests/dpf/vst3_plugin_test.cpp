@@ -37,6 +37,7 @@ TEST_P(Vst3Plugin, OffersTheTableUnderFixedIds) {
         const DawParameter daw = DawParameterAt(variant, index);
         if (daw.kind == DawParameterKind::Record) {
             EXPECT_EQ(Ascii(info.title), ControlName(variant, kParameterTable[daw.row]));
+            EXPECT_STREQ(Ascii(info.units).c_str(), ShownRangeOf(kParameterTable[daw.row].info->kind).unit);
         }
         EXPECT_EQ((info.flags & V3_PARAM_IS_BYPASS) != 0, daw.kind == DawParameterKind::Bypass);
         const bool output = daw.kind == DawParameterKind::Output;
