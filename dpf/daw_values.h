@@ -48,8 +48,7 @@ inline float DawDefaultValue(const PluginVariant& variant, uint32_t index) {
         }
         case DawParameterKind::Processor: return static_cast<float>(kProcessorControls[daw.row].defaultValue);
         case DawParameterKind::Bypass: break;
-        case DawParameterKind::Output:
-            return static_cast<DawOutput>(daw.row) == DawOutput::Beats ? kNoSongPosition : 0.0f;
+        case DawParameterKind::Output: return kPositionOutputs[daw.row].defaultValue;
     }
     return 0.0f;
 }

@@ -7,6 +7,7 @@
 #include "dsp/oscillator.h"
 #include "dsp/tremolo_kernel.h"
 #include "lv2/control_values.h"
+#include "lv2/linked_channels.h"
 #include "lv2/tempo_sync.h"
 
 namespace tremolo::daw {
@@ -15,26 +16,8 @@ namespace {
 
 constexpr double kCyclesShown = 3.0;
 
-// Under the lock the right channel follows the left's note value.
-uint32_t NoteOf(const PictureSettings& settings, uint32_t channel) {
-    return settings.options.notes[settings.record.LockCh != 0 ? 0 : channel];
-}
-
-// The record as the processor sounds it: under the lock the right channel
-// takes the left's volume and rate.
-EffectSettings SoundOf(const EffectSettings& record) {
-    EffectSettings sound = record;
-    if (record.LockCh != 0) {
-        sound.VolR = sound.VolL;
-        sound.RFrec = sound.LFrec;
-    }
-    return sound;
-}
-
-// A synced picture is drawn in beats, which need no tempo: the metre is
-// taken as four quarter notes a bar, which the window cannot know.
 double BeatsPerCycleShown(const PictureSettings& settings, uint32_t channel) {
-    return BeatsPerCycle(NoteOf(settings, channel), Tempo{});
+    return BeatsPerCycle(NoteOfChannel(settings.options.notes, settings.record, channel), settings.metre);
 }
 
 }  // namespace
@@ -46,19 +29,20 @@ PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array
     ControlReader(variant).Read(controls, settings.record);
     settings.options = DawProcessorOptions(variant, values.data());
     settings.tempoKnown = values[DawOutputIndex(variant, DawOutput::Beats)] >= 0.0f;
+    settings.metre.beatsPerBar = values[DawOutputIndex(variant, DawOutput::BeatsPerBar)];
+    settings.metre.beatUnit = values[DawOutputIndex(variant, DawOutput::BeatUnit)];
     return settings;
 }
 
 ChannelLevels PictureLevels(const PictureSettings& settings, uint32_t channel) {
-    return LevelsOf(SoundOf(settings.record), channel);
+    return LevelsOf(WithChannelsLinked(settings.record), channel);
 }
 
 double PictureTurns(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place) {
-    const double offset = channel == 1 ? settings.options.phaseDegrees / 360.0 : 0.0;
     const double turns = settings.Synced()
                              ? place.beats / BeatsPerCycleShown(settings, channel)
                              : place.seconds * PictureLevels(settings, channel).frequency;
-    return turns + offset - std::floor(turns + offset);
+    return OffsetTurns(turns, settings.options.phaseDegrees, channel);
 }
 
 double PictureGain(const PictureSettings& settings, uint32_t channel, const TimelinePlace& place) {

@@ -10,6 +10,7 @@
 #include "dpf/parameter_layout.h"
 #include "lv2/gliding_tremolo.h"
 #include "lv2/processor_controls.h"
+#include "lv2/tempo_sync.h"
 #include "plugin/effect_settings.h"
 
 namespace tremolo::daw {
@@ -19,13 +20,16 @@ struct PictureSettings {
     EffectSettings record{};
     ProcessorOptions options;
     bool tempoKnown = true;  // the host has given a tempo: without one, sync waits
+    // The metre the song's beats count in; the picture, drawn in beats,
+    // needs no beats per minute.
+    Tempo metre;
     bool Synced() const { return options.sync && tempoKnown; }
 };
 
 // The DAW parameters' values (indexed as the plug-in's) as the window
 // keeps them, the record's in its units (ToRecordControl), read as the
 // plug-in reads them; the song's position is negative until the host gives
-// a tempo.
+// a tempo, and its metre is among the plug-in's outputs.
 PictureSettings PictureSettingsOf(const PluginVariant& variant, const std::array<float, kMaxDawParameters>& values);
 
 // A place on the timeline: seconds since the oscillators' origin, and the

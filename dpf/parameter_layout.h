@@ -9,11 +9,13 @@
 //  9-12    Sync NoteL NoteR Phase              Sync NoteL         (5-6)
 //  13      bypass                              bypass             (7)
 //  14-15   Seconds Beats                       Seconds Beats      (8-9)
+//  16-17   BeatsPerBar BeatUnit                BeatsPerBar BeatUnit (10-11)
 //
-// The last two are outputs, which the host shows but never sets: where the
-// oscillators stand on the timeline in seconds, and the song's position in
-// beats once the host has given a tempo (-1 before), for the window's
-// picture (lv2/position_outputs.h, which the LV2 plug-ins publish too).
+// The last four are outputs, which the host shows but never sets, for the
+// window's picture: where the oscillators stand on the timeline in seconds,
+// the song's position in beats once the host has given a tempo (-1 before),
+// and the metre those beats count in (4/4 until the host gives one); the
+// LV2 plug-ins publish them too (lv2/position_outputs.h).
 //
 // CLAP's parameter ID is the index; VST3's is the index + 1, as the
 // framework puts its program list at 0. Saved states name the parameters by
@@ -55,5 +57,7 @@ inline constexpr uint32_t kMaxDawParameters = kParameterCount + kProcessorContro
 static_assert(DawParameterCount(kPluginVariants[1]) == kMaxDawParameters);
 static_assert(BypassIndex(kPluginVariants[0]) == 7 && BypassIndex(kPluginVariants[1]) == 13 &&
                   DawOutputIndex(kPluginVariants[0], DawOutput::Seconds) == 8 &&
-                  DawOutputIndex(kPluginVariants[1], DawOutput::Beats) == 15,
+                  DawOutputIndex(kPluginVariants[1], DawOutput::Beats) == 15 &&
+                  DawOutputIndex(kPluginVariants[0], DawOutput::BeatUnit) == 11 &&
+                  DawOutputIndex(kPluginVariants[1], DawOutput::BeatUnit) == 17,
               "the IDs above are fixed");

@@ -193,7 +193,7 @@ protected:
         }
         processor_.FollowTimeline(timeline_.Follow(TransportChangeOf(getTimePosition()), processor_.Position()));
         processor_.Process(inputs, outputs, frames);
-        for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats})
+        for (const DawOutput output : kDawOutputs)
             values_[DawOutputIndex(kVariant, output)] = PositionOutputValue(processor_, output);
     }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <variant>
 
+#include "dsp/oscillator.h"
 #include "host/audio_file.h"
 #include "host/batch_runner.h"
 #include "host/effect_record.h"
@@ -150,7 +151,7 @@ void RefusePlotRangePastTheEnd(const Options& options, const SoundFile& input) {
 }
 
 std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
-    const double dry = StoredValue(stored, "DisMain") != 0 ? 0.0 : HundredthsValue(stored, "DryOut");
+    const double dry = DryMuted(StoredValue(stored, "DisMain")) ? 0.0 : HundredthsValue(stored, "DryOut");
     std::vector<OscillatorGain> gains;
     for (const auto& [rate, volume] : {std::pair{"LFrec", "VolL"}, std::pair{"RFrec", "VolR"}})
         gains.push_back({HundredthsValue(stored, rate), HundredthsValue(stored, volume), dry});

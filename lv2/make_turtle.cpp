@@ -163,14 +163,15 @@ void WriteTimelinePort(std::ostream& out, const PluginVariant& variant) {
 }
 
 // Indexed by DawOutput.
-constexpr const char* kPositionUnitTerms[kDawOutputCount] = {"units:s", "units:beat"};
+constexpr const char* kPositionUnitTerms[kDawOutputCount] = {"units:s", "units:beat", nullptr, nullptr};
 
 void WritePositionPort(std::ostream& out, const PluginVariant& variant, DawOutput output) {
     const PositionOutput& position = kPositionOutputs[static_cast<uint32_t>(output)];
     WritePortHead(out, "lv2:OutputPort , lv2:ControlPort", PositionPortIndex(variant, output), position.symbol,
                   position.name, position.description);
     WriteRange(out, position.defaultValue, position.minimum, position.maximum);
-    out << " ;\n\t\tunits:unit " << kPositionUnitTerms[static_cast<uint32_t>(output)] << "\n\t]";
+    if (const char* unit = kPositionUnitTerms[static_cast<uint32_t>(output)]) out << " ;\n\t\tunits:unit " << unit;
+    out << "\n\t]";
 }
 
 std::string GroupUri(const PluginVariant& variant, AudioDirection direction) {
@@ -207,7 +208,7 @@ void WritePorts(std::ostream& out, const PluginVariant& variant) {
         out << separator;
         WriteProcessorPort(out, variant, i);
     }
-    for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats}) {
+    for (const DawOutput output : kDawOutputs) {
         out << separator;
         WritePositionPort(out, variant, output);
     }

@@ -5,6 +5,7 @@
 
 #include "dsp/tremolo_kernel.h"
 #include "dsp/tremolo_kernel_fields.h"
+#include "lv2/linked_channels.h"
 #include "lv2/running_position.h"
 
 namespace {
@@ -67,16 +68,8 @@ void TremoloProcessor::Restart() {
 }
 
 EffectSettings TremoloProcessor::SoundOf() const {
-    EffectSettings sound = record_;
-    const bool linked = record_.LockCh != 0;
-    if (linked) {
-        sound.VolR = sound.VolL;
-        sound.RFrec = sound.LFrec;
-    }
-    if (Synced()) {
-        sound.LFrec = SyncedRate(options_.notes[0], *tempo_);
-        sound.RFrec = SyncedRate(options_.notes[linked ? 0 : 1], *tempo_);
-    }
+    EffectSettings sound = WithChannelsLinked(record_);
+    if (Synced()) SyncRates(sound, options_.notes, *tempo_);
     return sound;
 }
 
@@ -98,16 +91,10 @@ std::optional<double> TremoloProcessor::SongBeats() const {
 }
 
 double TremoloProcessor::TargetTurns(uint32_t channel, const EffectSettings& sound) const {
-    const double offset = channel == 1 ? options_.phaseDegrees / 360.0 : 0.0;
-    double turns = 0.0;
-    if (Synced()) {
-        const uint32_t note = options_.notes[record_.LockCh != 0 ? 0 : channel];
-        turns = BeatsNow() / BeatsPerCycle(note, *tempo_);
-    } else {
-        turns = KernelTurns(frame_, sampleRate_, FrequencyOf(sound, channel));
-    }
-    turns += offset;
-    return turns - std::floor(turns);
+    const double turns = Synced()
+                             ? BeatsNow() / BeatsPerCycle(NoteOfChannel(options_.notes, record_, channel), *tempo_)
+                             : KernelTurns(frame_, sampleRate_, FrequencyOf(sound, channel));
+    return OffsetTurns(turns, options_.phaseDegrees, channel);
 }
 
 double TremoloProcessor::CurrentTurns(uint32_t channel, uint32_t frame) const {

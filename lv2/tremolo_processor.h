@@ -39,6 +39,8 @@ public:
     // The song's position in beats at Position(), once the host has given a
     // tempo: what a synced oscillator follows.
     std::optional<double> SongBeats() const;
+    // The last tempo the host gave, which holds while the transport stands.
+    const std::optional<Tempo>& HeldTempo() const { return tempo_; }
     // True while the kernel makes the sound, with nothing on its way.
     bool OnKernel() const { return onKernel_ && !fading_; }
 

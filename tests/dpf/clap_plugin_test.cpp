@@ -194,6 +194,35 @@ TEST_P(ClapPlugin, RestoresItsState) {
     EXPECT_EQ(restored.SaveState(), state);
 }
 
+// The window counts the song's beats in the host's metre, which the plug-in
+// passes on with the position.
+TEST_P(ClapPlugin, GivesTheWindowTheSongsPositionInItsMetre) {
+    ClapInstance instance(module, kSampleRate, kMaxBlock);
+    const auto output = [&](DawOutput which) { return instance.ParameterValue(DawOutputIndex(variant, which)); };
+    std::vector<std::vector<float>> buffers(static_cast<std::size_t>(GetParam()), std::vector<float>(64));
+    std::vector<float*> channels;
+    for (auto& buffer : buffers) channels.push_back(buffer.data());
+    const struct {
+        uint16_t beatsPerBar, beatUnit;
+    } metres[] = {{3, 4}, {6, 8}, {7, 8}};
+    for (const auto& [beatsPerBar, beatUnit] : metres) {
+        SCOPED_TRACE(std::to_string(beatsPerBar) + "/" + std::to_string(beatUnit));
+        clap_event_transport_t transport{};
+        transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+        transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+                          CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+        transport.tempo = 135;
+        transport.song_pos_beats = 10 * CLAP_BEATTIME_FACTOR;
+        transport.tsig_num = beatsPerBar;
+        transport.tsig_denom = beatUnit;
+        instance.ProcessBlock(channels.data(), channels.data(), 64, {}, &transport);
+        // Where the block ends.
+        EXPECT_FLOAT_EQ(output(DawOutput::Beats), static_cast<float>(10.0 + 64.0 / kSampleRate * 135.0 / 60.0));
+        EXPECT_EQ(output(DawOutput::BeatsPerBar), beatsPerBar);
+        EXPECT_EQ(output(DawOutput::BeatUnit), beatUnit);
+    }
+}
+
 // In tempo sync at the host's tempo a quarter note lasts half a second at
 // 120 beats a minute: the kernel at 2 Hz, whatever the rate control says.
 TEST_P(ClapPlugin, FollowsTheHostsTempo) {

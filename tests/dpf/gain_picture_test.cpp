@@ -27,20 +27,27 @@ struct Case {
     const char* name;
     std::vector<std::pair<uint32_t, float>> values;  // DAW index, value in the record's units
     bool tempoGiven = true;
+    Tempo tempo = kTempo;
 };
 
+// The parameters as the window has them, the plug-in's outputs included:
+// the song's position at its start and the metre, once the host gives a
+// tempo.
 PictureSettings SettingsOf(const Case& c) {
     std::array<float, kMaxDawParameters> values{};
     for (uint32_t i = 0; i < DawParameterCount(kStereo); ++i)
         values[i] = ToRecordControl(kStereo, i, DawDefaultValue(kStereo, i));
-    if (c.tempoGiven) values[DawOutputIndex(kStereo, DawOutput::Beats)] = 0.0f;
+    if (c.tempoGiven) {
+        values[DawOutputIndex(kStereo, DawOutput::Beats)] = 0.0f;
+        values[DawOutputIndex(kStereo, DawOutput::BeatsPerBar)] = static_cast<float>(c.tempo.beatsPerBar);
+        values[DawOutputIndex(kStereo, DawOutput::BeatUnit)] = static_cast<float>(c.tempo.beatUnit);
+    }
     for (const auto& [index, value] : c.values) values[index] = value;
     return PictureSettingsOf(kStereo, values);
 }
 
 // The processor from activation, as the plug-in starts it, on `frames` ones.
-std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settings, bool tempoGiven,
-                                                    uint32_t frames) {
+std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settings, const Case& c, uint32_t frames) {
     TremoloProcessor processor(2, kRate);
     processor.Restart();
     processor.Record() = settings.record;
@@ -50,8 +57,8 @@ std::array<std::vector<float>, 2> GainsOfProcessor(const PictureSettings& settin
     processor.SetEnabled(true);
     TimelineReport report;
     report.jumpTo = 0;
-    if (tempoGiven) {
-        report.tempo = kTempo;
+    if (c.tempoGiven) {
+        report.tempo = c.tempo;
         report.beats = 0.0;
     }
     processor.FollowTimeline(report);
@@ -75,17 +82,22 @@ TEST(GainPicture, IsTheGainTheProcessorGives) {
         {"sync, notes, phase", {{9, 1.0f}, {10, 10.0f}, {11, 4.0f}, {12, 180.0f}, {0, 0.2f}}},
         {"sync under the lock", {{9, 1.0f}, {8, 1.0f}, {10, 9.0f}, {11, 2.0f}, {12, 45.0f}}},
         {"sync without a tempo", {{9, 1.0f}, {10, 10.0f}, {3, 2.5f}, {12, 30.0f}}, false},
+        // The beats count in the host's metre: a bar of 3/4 is three
+        // quarters, one of 6/8 six eighths.
+        {"sync in 3/4, a bar and a half note", {{9, 1.0f}, {10, 2.0f}, {11, 4.0f}, {12, 90.0f}}, true, {135, 3, 4}},
+        {"sync in 6/8, a quarter and a dotted eighth", {{9, 1.0f}, {10, 7.0f}, {11, 9.0f}}, true, {135, 6, 8}},
+        {"sync in 7/8, two bars under the lock", {{9, 1.0f}, {8, 1.0f}, {10, 1.0f}, {11, 13.0f}}, true, {135, 7, 8}},
     };
     constexpr uint32_t kFrames = kRate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PictureSettings settings = SettingsOf(c);
-        const auto gains = GainsOfProcessor(settings, c.tempoGiven, kFrames);
+        const auto gains = GainsOfProcessor(settings, c, kFrames);
         for (uint32_t channel = 0; channel < 2; ++channel) {
             SCOPED_TRACE(channel);
             for (uint32_t frame = 0; frame < kFrames; frame += 97) {
                 const double seconds = double(frame) / kRate;
-                const TimelinePlace place{seconds, seconds * kTempo.beatsPerMinute / 60.0};
+                const TimelinePlace place{seconds, seconds * c.tempo.beatsPerMinute / 60.0};
                 ASSERT_NEAR(PictureGain(settings, channel, place), gains[channel][frame], 2e-3) << "frame " << frame;
             }
         }
@@ -97,6 +109,23 @@ TEST(GainPicture, SpansCyclesOfTheSlowerOscillator) {
     EXPECT_DOUBLE_EQ(PictureSpan(SettingsOf({"free", {{3, 2.0f}, {4, 0.5f}}}), 2), 3 * 2.0);
     EXPECT_DOUBLE_EQ(PictureSpan(SettingsOf({"mono", {{3, 2.0f}, {4, 0.5f}}}), 1), 3 * 0.5);
     EXPECT_DOUBLE_EQ(PictureSpan(SettingsOf({"synced", {{9, 1.0f}, {10, 10.0f}, {11, 7.0f}}}), 2), 3 * 1.0);
+}
+
+// Synced, the picture pages by cycles that the host's metre measures: its
+// pages turn at bar lines where the slower note lasts bars.
+TEST(GainPicture, SpansBeatsOfTheHostsMetre) {
+    const struct {
+        Case c;
+        double beats;
+    } cases[] = {
+        {{"1 bar of 3/4", {{9, 1.0f}, {10, 2.0f}, {11, 7.0f}}, true, {135, 3, 4}}, 3 * 3.0},
+        {{"2 bars of 7/8", {{9, 1.0f}, {10, 1.0f}, {11, 10.0f}}, true, {135, 7, 8}}, 3 * 14.0},
+        {{"a quarter in 6/8", {{9, 1.0f}, {10, 7.0f}, {11, 10.0f}}, true, {135, 6, 8}}, 3 * 2.0},
+    };
+    for (const auto& [c, beats] : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(PictureSpan(SettingsOf(c), 2), beats);
+    }
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_P(Lv2Info, ListsThePortsOfTheParameterTable) {
     }
     ExpectBypassPort(ports[EnabledPortIndex(variant)]);
     ExpectTimelinePort(ports[TimelinePortIndex(variant)]);
-    for (const DawOutput output : {DawOutput::Seconds, DawOutput::Beats}) {
+    for (const DawOutput output : kDawOutputs) {
         SCOPED_TRACE(kPositionOutputs[static_cast<uint32_t>(output)].symbol);
         ExpectPositionPort(ports[PositionPortIndex(variant, output)], kPositionOutputs[static_cast<uint32_t>(output)]);
     }

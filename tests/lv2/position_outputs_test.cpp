@@ -2,7 +2,7 @@
 // each run: where the oscillators stand in seconds, and the song's position
 // in beats once the host has given a tempo, running on between the host's
 // reports as the oscillators do (hosts report only when the transport
-// changes).
+// changes), and the metre those beats count in.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -22,6 +22,7 @@ struct PositionCase {
     std::optional<Lv2Instance::BarPosition> bars;
     sf_count_t frames;  // then run in blocks of 256
     float seconds, beats;
+    float beatsPerBar = 4, beatUnit = 4;  // the metre, 4/4 until a tempo gives one
 };
 
 const PositionCase kPositionCases[] = {
@@ -30,6 +31,8 @@ const PositionCase kPositionCases[] = {
     {"rolling at 120 BPM from bar 1", 2, 0, Lv2Instance::BarPosition{0, 0.0f, 120.0f}, 24000, 0.5f, 1.0f},
     {"rolling at 90 BPM from bar 3's second beat", 1, 96000, Lv2Instance::BarPosition{2, 1.0f, 90.0f}, 16000,
      112000.0f / kRate, 9.5f},
+    {"rolling at 120 BPM in 6/8 from bar 2", 2, 0, Lv2Instance::BarPosition{1, 0.0f, 120.0f, 6, 8}, 24000, 0.5f,
+     7.0f, 6, 8},
 };
 
 TEST(PositionOutputs, FollowTheOscillatorsAndTheSong) {
@@ -48,6 +51,8 @@ TEST(PositionOutputs, FollowTheOscillatorsAndTheSong) {
         });
         EXPECT_NEAR(instance.Position(DawOutput::Seconds), test.seconds, 1e-4f);
         EXPECT_NEAR(instance.Position(DawOutput::Beats), test.beats, 1e-4f);
+        EXPECT_EQ(instance.Position(DawOutput::BeatsPerBar), test.beatsPerBar);
+        EXPECT_EQ(instance.Position(DawOutput::BeatUnit), test.beatUnit);
     }
 }
 
