@@ -83,9 +83,9 @@ std::map<uint32_t, std::string> TemplateTexts() {
     std::map<uint32_t, std::string> texts;
     try {
         tremolo::LoadLanguageLibrary();
-        const auto dialog = tremolo::platform::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
+        const auto dialog = tremolo::dialog_template::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
         if (dialog)
-            for (const tremolo::platform::DialogControl& control : dialog->controls)
+            for (const tremolo::dialog_template::DialogControl& control : dialog->controls)
                 if (control.text.ordinal == 0) texts[control.id] = tremolo::text::Utf16ToUtf8(control.text.name);
     } catch (...) {
         // No language: the layout's own texts. Nothing leaves into the host.

@@ -30,7 +30,7 @@ constexpr std::u16string_view kGermanTexts[] = {
 
 // The German library's template: the built-in controls with German texts.
 void ExpectGermanTemplate(const tremolo::LanguageLibrary& german) {
-    const auto resource = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
+    const auto resource = tremolo::dialog_template::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(resource.has_value());
     const auto read = WithClassNamesFolded(*resource);
     const auto builtIn = tremolo::ui::SettingsDialogLayout();
@@ -75,10 +75,10 @@ TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
 // Converted, the plain form is the extended one but for what it cannot
 // store: the font's character set becomes the system's default.
 TEST_F(LanguageIni, PlainTemplateConvertsToTheExtendedForm) {
-    const auto extended = tremolo::platform::ReadDialogTemplate(
+    const auto extended = tremolo::dialog_template::ReadDialogTemplate(
         Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string()).DialogTemplate(kSettingsTemplate));
     const tremolo::LanguageLibrary plain = Named(BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string());
-    const auto converted = tremolo::platform::ReadDialogTemplate(plain.DialogTemplate(kSettingsTemplate));
+    const auto converted = tremolo::dialog_template::ReadDialogTemplate(plain.DialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(extended.has_value());
     ASSERT_TRUE(converted.has_value());
     auto expected = *extended;
@@ -94,12 +94,12 @@ TEST(PlainDialogTemplate, EveryTruncationIsRefused) {
         BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string(), u"");
     ASSERT_NE(library, nullptr);
     const auto bytes = library->DialogResource(kSettingsTemplate);
-    ASSERT_FALSE(tremolo::platform::IsExtendedDialogTemplate(bytes));
-    ASSERT_TRUE(tremolo::platform::ReadPlainDialogTemplate(bytes).has_value());
+    ASSERT_FALSE(tremolo::dialog_template::IsExtendedDialogTemplate(bytes));
+    ASSERT_TRUE(tremolo::dialog_template::ReadPlainDialogTemplate(bytes).has_value());
     for (std::size_t length = 0; length + 1 < bytes.size(); ++length) {
         SCOPED_TRACE(length);
         // The last control's creation data may end without the padding that follows.
-        EXPECT_FALSE(tremolo::platform::ReadPlainDialogTemplate(bytes.first(length)).has_value());
+        EXPECT_FALSE(tremolo::dialog_template::ReadPlainDialogTemplate(bytes.first(length)).has_value());
     }
 }
 
@@ -149,7 +149,7 @@ TEST(ModuleLanguage, LoadedFromTheDataFolder) {
     fs::create_directories(product);
     WriteLanguageIni(product / "Language.ini", BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
     tremolo::LoadLanguageLibrary();
-    const auto read = tremolo::platform::ReadDialogTemplate(tremolo::LanguageDialogTemplate(kSettingsTemplate));
+    const auto read = tremolo::dialog_template::ReadDialogTemplate(tremolo::LanguageDialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->controls.size(), std::size(kGermanTexts));
     EXPECT_EQ(read->controls[0].text.name, kGermanTexts[0]);
