@@ -8,13 +8,13 @@
 
 using tremolo::platform::ProfileReader;
 
-namespace tremolo {
+namespace tremolo::app {
 namespace {
 
 constexpr std::size_t kLibraryPathBufferChars = 260;
 
 std::u16string FolderOf(const std::u16string& file) {
-    const std::size_t lastSeparator = file.rfind(kSystemPathForm.separator);
+    const std::size_t lastSeparator = file.rfind(platform::kSystemPathForm.separator);
     return lastSeparator == std::u16string::npos ? std::u16string() : file.substr(0, lastSeparator);
 }
 
@@ -51,4 +51,4 @@ void LoadLanguageLibrary() {
 
 std::span<const std::byte> LanguageDialogTemplate(std::uint16_t id) { return ModuleLanguage().DialogTemplate(id); }
 
-}  // namespace tremolo
+}  // namespace tremolo::app

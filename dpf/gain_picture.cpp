@@ -9,7 +9,7 @@
 #include "lv2/control_values.h"
 #include "lv2/tempo_sync.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 namespace {
 
@@ -82,4 +82,4 @@ TimelinePlace PlaceAcross(const PictureSettings& settings, double start, double 
     return settings.Synced() ? TimelinePlace{0.0, at} : TimelinePlace{at, 0.0};
 }
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -12,7 +12,7 @@
 #include "lv2/processor_controls.h"
 #include "plugin/effect_settings.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 // What the picture is drawn from: the parameters as the host set them.
 struct PictureSettings {
@@ -51,4 +51,4 @@ double PictureSpan(const PictureSettings& settings, uint32_t channels);
 // (seconds or beats as the span) and lasts `span`.
 TimelinePlace PlaceAcross(const PictureSettings& settings, double start, double span, double share);
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -23,7 +23,7 @@ START_NAMESPACE_DISTRHO
 
 namespace {
 
-using tremolo::daw::UnitRect;
+using tremolo::dpf::UnitRect;
 namespace ui = tremolo::ui;
 
 constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS - 1];
@@ -82,7 +82,7 @@ std::optional<ShownRow> ParameterOn(uint16_t id) {
 std::map<uint32_t, std::string> TemplateTexts() {
     std::map<uint32_t, std::string> texts;
     try {
-        tremolo::LoadLanguageLibrary();
+        tremolo::app::LoadLanguageLibrary();
         const auto dialog = tremolo::dialog_template::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
         if (dialog)
             for (const tremolo::dialog_template::DialogControl& control : dialog->controls)
@@ -110,7 +110,7 @@ std::vector<Item> TemplateItems() {
         if (!index) continue;
         const bool slider = ui::ShownOnSlider(kParameterTable[shown->row]);
         const ItemKind kind = shown->valueText ? ItemKind::ValueText : slider ? ItemKind::Slider : ItemKind::Box;
-        items.push_back({kind, tremolo::daw::RectOf(row), TextOf(row, texts), *index});
+        items.push_back({kind, tremolo::dpf::RectOf(row), TextOf(row, texts), *index});
     }
     const auto holdsControl = [&items](const UnitRect& frame) {
         return std::any_of(items.begin(), items.end(), [&frame](const Item& item) {
@@ -120,13 +120,13 @@ std::vector<Item> TemplateItems() {
     std::vector<Item> frames;
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         const bool frame = row.kind == ui::DialogItemKind::Frame || row.kind == ui::DialogItemKind::PlainFrame;
-        if (frame && holdsControl(tremolo::daw::RectOf(row)))
-            frames.push_back({ItemKind::Frame, tremolo::daw::RectOf(row), TextOf(row, texts), 0,
+        if (frame && holdsControl(tremolo::dpf::RectOf(row)))
+            frames.push_back({ItemKind::Frame, tremolo::dpf::RectOf(row), TextOf(row, texts), 0,
                               row.kind == ui::DialogItemKind::Frame});
     }
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
-        const UnitRect rect = tremolo::daw::RectOf(row);
+        const UnitRect rect = tremolo::dpf::RectOf(row);
         if (std::any_of(frames.begin(), frames.end(), [&rect](const Item& f) { return f.rect.Contains(rect); }))
             items.push_back({ItemKind::Label, rect, TextOf(row, texts)});
     }
@@ -156,12 +156,12 @@ UnitRect Moved(UnitRect rect, double down) {
 // lock's frame, moves them up.
 void AddProcessorItems(std::vector<Item>& items) {
     const double width = RightEdge(items);
-    const double down = BottomEdge(items) - tremolo::daw::kStripTop;
+    const double down = BottomEdge(items) - tremolo::dpf::kStripTop;
     const auto place = [down](const UnitRect& rect) { return Moved(rect, down); };
-    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripTop, width, tremolo::daw::kStripBottom -
-                                                                                  tremolo::daw::kStripTop}),
+    items.push_back({ItemKind::Frame, place({0, tremolo::dpf::kStripTop, width, tremolo::dpf::kStripBottom -
+                                                                                  tremolo::dpf::kStripTop}),
                      ""});
-    for (const tremolo::daw::ProcessorPlace& at : tremolo::daw::kProcessorPlaces) {
+    for (const tremolo::dpf::ProcessorPlace& at : tremolo::dpf::kProcessorPlaces) {
         const std::optional<uint32_t> index = ProcessorIndex(at.row);
         if (!index) continue;
         const ProcessorControl& control = kProcessorControls[at.row];
@@ -175,16 +175,16 @@ void AddProcessorItems(std::vector<Item>& items) {
             case ProcessorControlKind::Degrees:
                 items.push_back({ItemKind::Label, place(at.label), name});
                 items.push_back({ItemKind::PhaseSlider, place(at.control), "", *index});
-                items.push_back({ItemKind::ValueText, place(tremolo::daw::kPhaseText), "", *index});
+                items.push_back({ItemKind::ValueText, place(tremolo::dpf::kPhaseText), "", *index});
                 break;
         }
     }
-    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripBottom, width,
-                                             tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom}),
+    items.push_back({ItemKind::Frame, place({0, tremolo::dpf::kStripBottom, width,
+                                             tremolo::dpf::kPictureBottom - tremolo::dpf::kStripBottom}),
                      ""});
-    const double margin = tremolo::daw::kPictureMargin;
-    items.push_back({ItemKind::Picture, place({margin, tremolo::daw::kStripBottom + margin, width - 2 * margin,
-                                               tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom - 2 * margin}),
+    const double margin = tremolo::dpf::kPictureMargin;
+    items.push_back({ItemKind::Picture, place({margin, tremolo::dpf::kStripBottom + margin, width - 2 * margin,
+                                               tremolo::dpf::kPictureBottom - tremolo::dpf::kStripBottom - 2 * margin}),
                      ""});
 }
 
@@ -252,8 +252,8 @@ void SetColour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c
 class TremoloDawUI : public UI {
 public:
     TremoloDawUI()
-        : UI(NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX),
-             NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY), true),
+        : UI(NaturalPixels(NaturalWidth(), tremolo::dpf::kPixelsPerUnitX),
+             NaturalPixels(NaturalHeight(), tremolo::dpf::kPixelsPerUnitY), true),
           links_(Links()),
           lock_(LockIndex()),
           mute_(RecordIndex(RowOfFlag(&EffectSettings::DisMain))),
@@ -489,7 +489,7 @@ private:
 
     // Where the host's transport has got to: in beats while synced, as the
     // picture then runs, else in seconds.
-    double PositionShown(const tremolo::daw::PictureSettings& settings) const {
+    double PositionShown(const tremolo::dpf::PictureSettings& settings) const {
         const DawOutput output = settings.Synced() ? DawOutput::Beats : DawOutput::Seconds;
         return values_[DawOutputIndex(kVariant, output)];
     }
@@ -497,14 +497,14 @@ private:
     // Each channel's gain over the span, the page of it that holds the
     // position, and the position as a line with the gains there as dots.
     void DrawPicture(cairo_t* cr, const UnitRect& r) const {
-        const tremolo::daw::PictureSettings settings = tremolo::daw::PictureSettingsOf(kVariant, values_);
-        const double span = tremolo::daw::PictureSpan(settings, kVariant.channels);
+        const tremolo::dpf::PictureSettings settings = tremolo::dpf::PictureSettingsOf(kVariant, values_);
+        const double span = tremolo::dpf::PictureSpan(settings, kVariant.channels);
         const double position = std::max(0.0, PositionShown(settings));
         const double start = std::floor(position / span) * span;
         double top = 1.0;
         bool inverted = false;
         for (uint32_t c = 0; c < kVariant.channels; ++c) {
-            const ChannelLevels levels = tremolo::daw::PictureLevels(settings, c);
+            const ChannelLevels levels = tremolo::dpf::PictureLevels(settings, c);
             top = std::max(top, levels.volume + levels.dry);
             inverted |= levels.sign < 0;
         }
@@ -526,12 +526,12 @@ private:
             SetColour(cr, kChannelColours[c]);
             for (int i = 0; i <= steps; ++i) {
                 const double at = double(i) / steps;
-                const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, at));
+                const double gain = tremolo::dpf::PictureGain(settings, c, tremolo::dpf::PlaceAcross(settings, start, span, at));
                 const double x = X(r.x + at * r.cx);
                 i == 0 ? cairo_move_to(cr, x, yOf(gain)) : cairo_line_to(cr, x, yOf(gain));
             }
             cairo_stroke(cr);
-            const double gain = tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, share));
+            const double gain = tremolo::dpf::PictureGain(settings, c, tremolo::dpf::PlaceAcross(settings, start, span, share));
             cairo_arc(cr, X(r.x + share * r.cx), yOf(gain), Y(1.4), 0, 2 * M_PI);
             cairo_fill(cr);
         }

@@ -31,7 +31,7 @@ bool UsableTranslation(uint16_t id, std::span<const std::byte> bytes) {
 }  // namespace
 
 std::span<const std::byte> DialogTemplateFor(uint16_t id) {
-    if (auto translated = LanguageDialogTemplate(id); UsableTranslation(id, translated)) return translated;
+    if (auto translated = app::LanguageDialogTemplate(id); UsableTranslation(id, translated)) return translated;
     if (auto resource = platform::ModuleDialogTemplate(id); !resource.empty()) return resource;
     if (id != kSettingsDialogId) return {};
     static const std::vector<std::byte> builtIn = dialog_template::WriteDialogTemplate(SettingsDialogLayout());

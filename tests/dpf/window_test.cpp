@@ -151,8 +151,8 @@ struct PointOnWindow {
 PointOnWindow OnControl(uint16_t id, double share) {
     for (const tremolo::ui::ControlRow& row : tremolo::ui::kSettingsControls)
         if (row.id == id)
-            return {std::lround((row.x + row.cx / 2.0) * tremolo::daw::kPixelsPerUnitX),
-                    std::lround((row.y + share * row.cy) * tremolo::daw::kPixelsPerUnitY)};
+            return {std::lround((row.x + row.cx / 2.0) * tremolo::dpf::kPixelsPerUnitX),
+                    std::lround((row.y + share * row.cy) * tremolo::dpf::kPixelsPerUnitY)};
     return {-1, -1};
 }
 
