@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugin/host_contract.h"
+#include "plugin/stored_values.h"
 #include "plugin/tremolo_parameters.h"
 
 // The record's values are computed as exactly as the kernel computes with
@@ -152,9 +153,6 @@ static_assert([] {
             return false;
     return true;
 }());
-
-// The nine values in their stored form, in table order.
-using StoredValues = std::array<uint32_t, kParameterCount>;
 
 namespace tremolo::plugin::detail {
 template <std::size_t... I>
