@@ -121,7 +121,8 @@ private:
 };
 
 // An X server of the test's own; it writes the display's number when it
-// accepts clients.
+// accepts clients, on a line of its own after any warnings (the displays
+// that other servers of the machine hold).
 class Display {
 public:
     explicit Display(const fs::path& folder)
@@ -129,9 +130,9 @@ public:
                   folder / "xvfb.log", false) {
         WaitFor([&] {
             const std::string log = server_.Log();
-            const std::size_t end = log.find('\n');
-            if (end != std::string::npos && end > 0 && log.find_first_not_of("0123456789") == end)
-                name_ = ":" + log.substr(0, end);
+            for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos; start = end + 1)
+                if (end > start && log.find_first_not_of("0123456789", start) == end)
+                    name_ = ":" + log.substr(start, end - start);
             return !name_.empty() || !server_.Running();
         });
     }
