@@ -6,7 +6,7 @@
 
 using tremolo::platform::ProfileReader;
 
-namespace tremolo {
+namespace tremolo::app {
 namespace {
 
 constexpr char16_t kCompanyFolder[] = u"Quorvel";
@@ -33,15 +33,15 @@ std::u16string MadeFolder(std::u16string path) {
 
 bool DirectoryExists(std::u16string_view path) {
     if (path.size() > kMaxPathChars) return false;
-    return platform::FindEntry(std::u16string(WithoutTrailingSeparator(path, kSystemPathForm))) ==
+    return platform::FindEntry(std::u16string(WithoutTrailingSeparator(path, platform::kSystemPathForm))) ==
            platform::EntryKind::Directory;
 }
 
 std::u16string PathBesideModule(std::u16string_view name, const void* module) {
-    if (IsFullPath(name, kSystemPathForm)) return WithinPathLimit(std::u16string(name));
+    if (IsFullPath(name, platform::kSystemPathForm)) return WithinPathLimit(std::u16string(name));
     const std::u16string moduleFile = platform::ModuleFileName(module, kMaxPathChars);
     if (moduleFile.empty()) return {};
-    return WithinPathLimit(BesideFile(moduleFile, name, kSystemPathForm));
+    return WithinPathLimit(BesideFile(moduleFile, name, platform::kSystemPathForm));
 }
 
 std::u16string GetDataFilePath(const char16_t* fileName, const char16_t* productName, void* ownerWindow) {
@@ -55,13 +55,13 @@ std::u16string GetDataFilePath(const char16_t* fileName, const char16_t* product
     if (common.empty()) return {};
     // The company folder comes first: it is made even when the product name
     // cannot be read.
-    const std::u16string company = MadeFolder(Joined(common, kCompanyFolder, kSystemPathForm));
+    const std::u16string company = MadeFolder(Joined(common, kCompanyFolder, platform::kSystemPathForm));
     if (company.empty()) return {};
     const std::u16string product =
         MadeFolder(Joined(company, productName ? std::u16string(productName) : ProductNameIn(productSettingsFile),
-                          kSystemPathForm));
+                          platform::kSystemPathForm));
     if (product.empty()) return {};
-    return WithinPathLimit(Joined(product, fileName, kSystemPathForm));
+    return WithinPathLimit(Joined(product, fileName, platform::kSystemPathForm));
 }
 
-}  // namespace tremolo
+}  // namespace tremolo::app

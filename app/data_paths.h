@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tremolo {
+namespace tremolo::app {
 
 // True when the path (with or without one trailing separator) names an
 // existing directory.
@@ -27,4 +27,4 @@ std::u16string GetDataFilePath(const char16_t* fileName, const char16_t* product
 std::u16string GetDataFilePath(const char16_t* fileName, const char16_t* productName, void* ownerWindow,
                                const std::u16string& productSettingsFile);
 
-}  // namespace tremolo
+}  // namespace tremolo::app

@@ -8,13 +8,13 @@
 
 using tremolo::platform::ProfileReader;
 
-namespace tremolo {
+namespace tremolo::app {
 namespace {
 
 constexpr std::size_t kLibraryPathBufferChars = 260;
 
 std::u16string FolderOf(const std::u16string& file) {
-    const std::size_t lastSeparator = file.rfind(kSystemPathForm.separator);
+    const std::size_t lastSeparator = file.rfind(platform::kSystemPathForm.separator);
     return lastSeparator == std::u16string::npos ? std::u16string() : file.substr(0, lastSeparator);
 }
 
@@ -37,12 +37,12 @@ LanguageLibrary LanguageLibrary::NamedIn(const std::u16string& languageIniPath) 
 std::span<const std::byte> LanguageLibrary::DialogTemplate(std::uint16_t id) const {
     if (!resources_) return {};
     const auto bytes = resources_->DialogResource(id);
-    if (platform::IsExtendedDialogTemplate(bytes))
-        return platform::ReadDialogTemplate(bytes) ? bytes : std::span<const std::byte>();
+    if (dialog_template::IsExtendedDialogTemplate(bytes))
+        return dialog_template::ReadDialogTemplate(bytes) ? bytes : std::span<const std::byte>();
     if (const auto found = converted_.find(id); found != converted_.end()) return found->second;
-    const auto plain = platform::ReadPlainDialogTemplate(bytes);
+    const auto plain = dialog_template::ReadPlainDialogTemplate(bytes);
     if (!plain) return {};
-    return converted_.emplace(id, platform::WriteDialogTemplate(*plain)).first->second;
+    return converted_.emplace(id, dialog_template::WriteDialogTemplate(*plain)).first->second;
 }
 
 void LoadLanguageLibrary() {
@@ -51,4 +51,4 @@ void LoadLanguageLibrary() {
 
 std::span<const std::byte> LanguageDialogTemplate(std::uint16_t id) { return ModuleLanguage().DialogTemplate(id); }
 
-}  // namespace tremolo
+}  // namespace tremolo::app

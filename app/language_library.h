@@ -12,7 +12,7 @@
 
 #include "platform/resource_library.h"
 
-namespace tremolo {
+namespace tremolo::app {
 
 class LanguageLibrary {
 public:
@@ -36,4 +36,4 @@ private:
 // The module's language, loaded once at start-up.
 void LoadLanguageLibrary();
 
-}  // namespace tremolo
+}  // namespace tremolo::app

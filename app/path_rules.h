@@ -8,7 +8,7 @@
 
 #include "platform/folders.h"
 
-namespace tremolo {
+namespace tremolo::app {
 
 // Every path is held in a buffer of 260 UTF-16 units, terminator included.
 inline constexpr std::size_t kMaxPathChars = 259;
@@ -19,16 +19,16 @@ std::u16string WithinPathLimit(std::u16string path);
 
 // "C:x..." (longer than two characters, ':' second) on drive systems; a
 // leading separator elsewhere. "\x" and "\\x" are not full on drive systems.
-bool IsFullPath(std::u16string_view name, PathForm form);
+bool IsFullPath(std::u16string_view name, platform::PathForm form);
 
 // The path without one trailing separator, if it has one.
-std::u16string_view WithoutTrailingSeparator(std::u16string_view path, PathForm form);
+std::u16string_view WithoutTrailingSeparator(std::u16string_view path, platform::PathForm form);
 
 // The name in the folder of `file` (everything up to its last separator), or
 // the name alone when `file` has no separator.
-std::u16string BesideFile(std::u16string_view file, std::u16string_view name, PathForm form);
+std::u16string BesideFile(std::u16string_view file, std::u16string_view name, platform::PathForm form);
 
 // folder, separator, name.
-std::u16string Joined(std::u16string_view folder, std::u16string_view name, PathForm form);
+std::u16string Joined(std::u16string_view folder, std::u16string_view name, platform::PathForm form);
 
-}  // namespace tremolo
+}  // namespace tremolo::app

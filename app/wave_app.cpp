@@ -3,7 +3,7 @@
 #include "app/language_library.h"
 #include "platform/module_state.h"
 
-namespace tremolo {
+namespace tremolo::app {
 
 // Constant-initialised: it exists before any start-up code of any file runs.
 constinit CWaveApp theApp;
@@ -18,6 +18,6 @@ bool CWaveApp::InitInstance() noexcept {
     return true;
 }
 
-}  // namespace tremolo
+}  // namespace tremolo::app
 
-void tremolo::platform::StartModuleApplication() noexcept { tremolo::theApp.InitInstance(); }
+void tremolo::platform::StartModuleApplication() noexcept { tremolo::app::theApp.InitInstance(); }

@@ -1,7 +1,7 @@
 // The module's one application object.
 #pragma once
 
-namespace tremolo {
+namespace tremolo::app {
 
 class CWaveApp {
 public:
@@ -14,4 +14,4 @@ public:
 
 extern CWaveApp theApp;
 
-}  // namespace tremolo
+}  // namespace tremolo::app

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace tremolo {
+namespace tremolo::base {
 
 template <typename Unit>
 std::string HashDigits(std::basic_string_view<Unit> text) {
@@ -19,4 +19,4 @@ std::string HashDigits(std::basic_string_view<Unit> text) {
     return digits;
 }
 
-}  // namespace tremolo
+}  // namespace tremolo::base

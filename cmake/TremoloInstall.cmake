@@ -73,7 +73,7 @@ if(WIN32)
   return()
 endif()
 
-set_target_properties(tremolo tremolo_platform PROPERTIES
+set_target_properties(tremolo tremolo_platform_library PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 
 # The installed tree may move as a whole (a staging folder, a package
@@ -83,12 +83,12 @@ set(TREMOLO_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo${CMAKE_SHARED_LIBR
 set(TREMOLO_PLATFORM_FILE
     ${CMAKE_SHARED_LIBRARY_PREFIX}tremolo_platform${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION_MAJOR})
 set_target_properties(tremolo-host PROPERTIES INSTALL_RPATH "$ORIGIN/${TREMOLO_LIBDIR_FROM_BINDIR}")
-target_compile_definitions(tremolo_host_core PRIVATE
+target_compile_definitions(tremolo_host PRIVATE
   TREMOLO_INSTALLED_PLUGIN="${TREMOLO_LIBDIR_FROM_BINDIR}/${TREMOLO_PLUGIN_FILE}")
 
 # Hosts load the plug-in by its SONAME and link only the platform library.
 install(TARGETS tremolo LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP COMPONENT runtime)
-install(TARGETS tremolo_platform LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+install(TARGETS tremolo_platform_library LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
         NAMELINK_COMPONENT development)
 install(TARGETS tremolo-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 
@@ -114,7 +114,7 @@ tremolo_install_headers(platform_library/tremolo_platform.h platform_library/tre
 # library; it loads $<TARGET_FILE:tremolo>.
 add_library(tremolo_host_interface INTERFACE)
 target_include_directories(tremolo_host_interface INTERFACE ${PROJECT_BINARY_DIR}/generated/include)
-target_link_libraries(tremolo_host_interface INTERFACE tremolo_platform)
+target_link_libraries(tremolo_host_interface INTERFACE tremolo_platform_library)
 add_library(Tremolo::Tremolo ALIAS tremolo_host_interface)
 
 install(FILES ${PROJECT_BINARY_DIR}/bin/Tremolo.de.res DESTINATION ${CMAKE_INSTALL_DATADIR}/tremolo COMPONENT runtime)

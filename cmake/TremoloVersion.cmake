@@ -17,7 +17,7 @@ add_library(tremolo_version INTERFACE)
 target_include_directories(tremolo_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
 if(NOT WIN32)
-  target_link_libraries(tremolo_host_core PRIVATE tremolo_version)
+  target_link_libraries(tremolo_host PRIVATE tremolo_version)
   if(TARGET make-lv2-turtle)
     target_link_libraries(make-lv2-turtle PRIVATE tremolo_version)
   endif()

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tremolo::platform {
+namespace tremolo::dialog_template {
 namespace {
 
 constexpr uint16_t kVersion = 1;
@@ -254,4 +254,4 @@ std::vector<std::byte> WriteDialogTemplate(const DialogTemplate& dialog) {
     return out.Take();
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::dialog_template

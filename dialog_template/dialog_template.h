@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tremolo::platform {
+namespace tremolo::dialog_template {
 
 // A class, menu or text given either by number or by name; neither is empty.
 struct NameOrOrdinal {
@@ -78,4 +78,4 @@ std::optional<DialogTemplate> ReadPlainDialogTemplate(std::span<const std::byte>
 // The bytes of the extended form, items aligned as the system requires.
 std::vector<std::byte> WriteDialogTemplate(const DialogTemplate& dialog);
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::dialog_template

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 CairoPainter::CairoPainter(cairo_t* context) : cr_(context) {
     cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -88,4 +88,4 @@ void CairoMemoryCanvas::Release() {
     surface_ = nullptr;
 }
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -5,7 +5,7 @@
 
 #include "dpf/window_painter.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 class CairoPainter final : public WindowPainter {
 public:
@@ -50,4 +50,4 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

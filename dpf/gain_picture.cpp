@@ -10,7 +10,7 @@
 #include "lv2/linked_channels.h"
 #include "lv2/tempo_sync.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 namespace {
 
@@ -66,4 +66,4 @@ TimelinePlace PlaceAcross(const PictureSettings& settings, double start, double 
     return settings.Synced() ? TimelinePlace{0.0, at} : TimelinePlace{at, 0.0};
 }
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -13,7 +13,7 @@
 #include "lv2/tempo_sync.h"
 #include "plugin/effect_settings.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 // What the picture is drawn from: the parameters as the host set them.
 struct PictureSettings {
@@ -56,4 +56,4 @@ double PictureSpan(const PictureSettings& settings, uint32_t channels);
 // (seconds or beats as the span) and lasts `span`.
 TimelinePlace PlaceAcross(const PictureSettings& settings, double start, double span, double share);
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -1,6 +1,6 @@
 #include "dpf/nanovg_painter.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 using DGL_NAMESPACE::NanoVG;
 
@@ -60,4 +60,4 @@ FontExtents NanoVgPainter::Font() {
     return {ascender, -descender};
 }
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -6,7 +6,7 @@
 #include "NanoVG.hpp"
 #include "dpf/window_painter.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 class NanoVgPainter final : public WindowPainter {
 public:
@@ -28,4 +28,4 @@ private:
     DGL_NAMESPACE::NanoVG& nvg_;
 };
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

@@ -29,10 +29,10 @@ START_NAMESPACE_DISTRHO
 
 namespace {
 
-using tremolo::daw::Point;
-using tremolo::daw::Rgb;
-using tremolo::daw::UnitRect;
-using tremolo::daw::WindowPainter;
+using tremolo::dpf::Point;
+using tremolo::dpf::Rgb;
+using tremolo::dpf::UnitRect;
+using tremolo::dpf::WindowPainter;
 namespace ui = tremolo::ui;
 
 constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS - 1];
@@ -80,10 +80,10 @@ std::optional<ShownRow> ParameterOn(uint16_t id) {
 std::map<uint32_t, std::string> TemplateTexts() {
     std::map<uint32_t, std::string> texts;
     try {
-        tremolo::LoadLanguageLibrary();
-        const auto dialog = tremolo::platform::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
+        tremolo::app::LoadLanguageLibrary();
+        const auto dialog = tremolo::dialog_template::ReadDialogTemplate(ui::DialogTemplateFor(ui::kSettingsDialogId));
         if (dialog)
-            for (const tremolo::platform::DialogControl& control : dialog->controls)
+            for (const tremolo::dialog_template::DialogControl& control : dialog->controls)
                 if (control.text.ordinal == 0) texts[control.id] = tremolo::text::Utf16ToUtf8(control.text.name);
     } catch (...) {
         // No language: the layout's own texts. Nothing leaves into the host.
@@ -108,7 +108,7 @@ std::vector<Item> TemplateItems() {
         if (!index) continue;
         const bool slider = ui::ShownOnSlider(kParameterTable[shown->row]);
         const ItemKind kind = shown->valueText ? ItemKind::ValueText : slider ? ItemKind::Slider : ItemKind::Box;
-        items.push_back({kind, tremolo::daw::RectOf(row), TextOf(row, texts), *index});
+        items.push_back({kind, tremolo::dpf::RectOf(row), TextOf(row, texts), *index});
     }
     const auto holdsControl = [&items](const UnitRect& frame) {
         return std::any_of(items.begin(), items.end(), [&frame](const Item& item) {
@@ -117,13 +117,13 @@ std::vector<Item> TemplateItems() {
     };
     std::vector<Item> frames;
     for (const ui::ControlRow& row : ui::kSettingsControls) {
-        const UnitRect rect = tremolo::daw::ClearOfFramesAbove(tremolo::daw::RectOf(row));
-        if (tremolo::daw::IsFrame(row) && holdsControl(rect))
+        const UnitRect rect = tremolo::dpf::ClearOfFramesAbove(tremolo::dpf::RectOf(row));
+        if (tremolo::dpf::IsFrame(row) && holdsControl(rect))
             frames.push_back({ItemKind::Frame, rect, TextOf(row, texts), 0, row.kind == ui::DialogItemKind::Frame});
     }
     for (const ui::ControlRow& row : ui::kSettingsControls) {
         if (row.kind != ui::DialogItemKind::Text || ParameterOn(row.id)) continue;
-        const UnitRect rect = tremolo::daw::RectOf(row);
+        const UnitRect rect = tremolo::dpf::RectOf(row);
         if (std::any_of(frames.begin(), frames.end(), [&rect](const Item& f) { return f.rect.Contains(rect); }))
             items.push_back({ItemKind::Label, rect, TextOf(row, texts)});
     }
@@ -153,12 +153,12 @@ UnitRect Moved(UnitRect rect, double down) {
 // lock's frame, moves them up.
 void AddProcessorItems(std::vector<Item>& items) {
     const double width = RightEdge(items);
-    const double down = BottomEdge(items) - tremolo::daw::kStripTop;
+    const double down = BottomEdge(items) - tremolo::dpf::kStripTop;
     const auto place = [down](const UnitRect& rect) { return Moved(rect, down); };
-    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripTop, width, tremolo::daw::kStripBottom -
-                                                                                  tremolo::daw::kStripTop}),
+    items.push_back({ItemKind::Frame, place({0, tremolo::dpf::kStripTop, width, tremolo::dpf::kStripBottom -
+                                                                                  tremolo::dpf::kStripTop}),
                      ""});
-    for (const tremolo::daw::ProcessorPlace& at : tremolo::daw::kProcessorPlaces) {
+    for (const tremolo::dpf::ProcessorPlace& at : tremolo::dpf::kProcessorPlaces) {
         const std::optional<uint32_t> index = ProcessorIndex(at.row);
         if (!index) continue;
         const ProcessorControl& control = kProcessorControls[at.row];
@@ -172,16 +172,16 @@ void AddProcessorItems(std::vector<Item>& items) {
             case ProcessorControlKind::Degrees:
                 items.push_back({ItemKind::Label, place(at.label), name});
                 items.push_back({ItemKind::PhaseSlider, place(at.control), "", *index});
-                items.push_back({ItemKind::ValueText, place(tremolo::daw::kPhaseText), "", *index});
+                items.push_back({ItemKind::ValueText, place(tremolo::dpf::kPhaseText), "", *index});
                 break;
         }
     }
-    items.push_back({ItemKind::Frame, place({0, tremolo::daw::kStripBottom, width,
-                                             tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom}),
+    items.push_back({ItemKind::Frame, place({0, tremolo::dpf::kStripBottom, width,
+                                             tremolo::dpf::kPictureBottom - tremolo::dpf::kStripBottom}),
                      ""});
-    const double margin = tremolo::daw::kPictureMargin;
-    items.push_back({ItemKind::Picture, place({margin, tremolo::daw::kStripBottom + margin, width - 2 * margin,
-                                               tremolo::daw::kPictureBottom - tremolo::daw::kStripBottom - 2 * margin}),
+    const double margin = tremolo::dpf::kPictureMargin;
+    items.push_back({ItemKind::Picture, place({margin, tremolo::dpf::kStripBottom + margin, width - 2 * margin,
+                                               tremolo::dpf::kPictureBottom - tremolo::dpf::kStripBottom - 2 * margin}),
                      ""});
 }
 
@@ -244,8 +244,8 @@ constexpr std::array kChannelColours{kLevel, Rgb{0.85, 0.42, 0.12}};  // left, r
 class TremoloDawUI : public UI {
 public:
     TremoloDawUI()
-        : UI(NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX),
-             NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY), true),
+        : UI(NaturalPixels(NaturalWidth(), tremolo::dpf::kPixelsPerUnitX),
+             NaturalPixels(NaturalHeight(), tremolo::dpf::kPixelsPerUnitY), true),
           links_(Links()),
           lock_(LockIndex()),
           mute_(RecordIndex(RowOf(&EffectSettings::DisMain))),
@@ -281,12 +281,12 @@ protected:
 
 #if DISTRHO_UI_USE_NANOVG
     void onNanoDisplay() override {
-        tremolo::daw::NanoVgPainter painter(*this);
+        tremolo::dpf::NanoVgPainter painter(*this);
         Paint(painter);
     }
 #else
     void onCairoDisplay(const CairoGraphicsContext& context) override {
-        tremolo::daw::CairoPainter painter(
+        tremolo::dpf::CairoPainter painter(
             canvas_.Begin(context.handle, static_cast<int>(getWidth()), static_cast<int>(getHeight())));
         Paint(painter);
         canvas_.Show(context.handle);
@@ -356,8 +356,8 @@ private:
     // Pixels per unit of the drawing: those of the natural size, whatever
     // the window's, since the framework scales the drawing from the natural
     // size, which the window gave as its least, to the window's.
-    static double ScaleX() { return NaturalPixels(NaturalWidth(), tremolo::daw::kPixelsPerUnitX) / NaturalWidth(); }
-    static double ScaleY() { return NaturalPixels(NaturalHeight(), tremolo::daw::kPixelsPerUnitY) / NaturalHeight(); }
+    static double ScaleX() { return NaturalPixels(NaturalWidth(), tremolo::dpf::kPixelsPerUnitX) / NaturalWidth(); }
+    static double ScaleY() { return NaturalPixels(NaturalHeight(), tremolo::dpf::kPixelsPerUnitY) / NaturalHeight(); }
     // Pixels per unit under the pointer, whose places the framework gives
     // in the window's own pixels.
     double PointerScaleX() const { return getWidth() / NaturalWidth(); }
@@ -496,7 +496,7 @@ private:
     // across its middle.
     void Text(WindowPainter& p, const std::string& text, double x, double y, double cx, double cy, bool centred,
               const Rgb& colour) const {
-        const tremolo::daw::FontExtents font = p.Font();
+        const tremolo::dpf::FontExtents font = p.Font();
         const double left = centred ? X(x) + (X(cx) - p.TextWidth(text)) / 2 : X(x);
         const double baseline = Y(y) + (Y(cy) + font.ascent - font.descent) / 2;
         p.SetColour(colour);
@@ -521,7 +521,7 @@ private:
 
     // Where the host's transport has got to: in beats while synced, as the
     // picture then runs, else in seconds.
-    double PositionShown(const tremolo::daw::PictureSettings& settings) const {
+    double PositionShown(const tremolo::dpf::PictureSettings& settings) const {
         const DawOutput output = settings.Synced() ? DawOutput::Beats : DawOutput::Seconds;
         return values_[DawOutputIndex(kVariant, output)];
     }
@@ -529,14 +529,14 @@ private:
     // Each channel's gain over the span, the page of it that holds the
     // position, and the position as a line with the gains there as dots.
     void DrawPicture(WindowPainter& p, const UnitRect& r) const {
-        const tremolo::daw::PictureSettings settings = tremolo::daw::PictureSettingsOf(kVariant, values_);
-        const double span = tremolo::daw::PictureSpan(settings, kVariant.channels);
+        const tremolo::dpf::PictureSettings settings = tremolo::dpf::PictureSettingsOf(kVariant, values_);
+        const double span = tremolo::dpf::PictureSpan(settings, kVariant.channels);
         const double position = std::max(0.0, PositionShown(settings));
         const double start = std::floor(position / span) * span;
         double top = 1.0;
         bool inverted = false;
         for (uint32_t c = 0; c < kVariant.channels; ++c) {
-            const ChannelLevels levels = tremolo::daw::PictureLevels(settings, c);
+            const ChannelLevels levels = tremolo::dpf::PictureLevels(settings, c);
             top = std::max(top, levels.volume + levels.dry);
             inverted |= levels.sign < 0;
         }
@@ -555,7 +555,7 @@ private:
         std::vector<Point> curve(static_cast<std::size_t>(steps) + 1);
         for (uint32_t c = 0; c < kVariant.channels; ++c) {
             const auto gainAt = [&](double at) {
-                return tremolo::daw::PictureGain(settings, c, tremolo::daw::PlaceAcross(settings, start, span, at));
+                return tremolo::dpf::PictureGain(settings, c, tremolo::dpf::PlaceAcross(settings, start, span, at));
             };
             for (int i = 0; i <= steps; ++i) {
                 const double at = double(i) / steps;
@@ -574,7 +574,7 @@ private:
 
     void DrawFrame(WindowPainter& p, const Item& item) const {
         const UnitRect& r = item.rect;
-        const UnitRect edges = tremolo::daw::FrameEdges(r, item.captioned);
+        const UnitRect edges = tremolo::dpf::FrameEdges(r, item.captioned);
         p.SetColour(kEdge);
         StrokeRect(p, edges.x, edges.y, edges.cx, edges.cy);
         if (!item.captioned || item.text.empty()) return;
@@ -647,7 +647,7 @@ private:
     const std::optional<uint32_t> lock_, mute_, dry_;
     const Item* dragged_ = nullptr;
 #if !DISTRHO_UI_USE_NANOVG
-    tremolo::daw::CairoMemoryCanvas canvas_;
+    tremolo::dpf::CairoMemoryCanvas canvas_;
 #endif
 
     DISTRHO_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TremoloDawUI)

@@ -11,7 +11,7 @@
 #include "lv2/processor_controls.h"
 #include "ui/settings_dialog_layout.h"
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 // A dialog unit at 100 %: a quarter of the average width and an eighth of
 // the height of an 8-point character, twice as large as on Windows' default
@@ -91,4 +91,4 @@ inline constexpr double kStripBottom = 180;
 inline constexpr double kPictureBottom = 226;
 inline constexpr double kPictureMargin = 5;  // between its frame and its curves
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

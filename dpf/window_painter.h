@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace tremolo::daw {
+namespace tremolo::dpf {
 
 struct Rgb {
     double r, g, b;
@@ -41,4 +41,4 @@ public:
     virtual FontExtents Font() = 0;
 };
 
-}  // namespace tremolo::daw
+}  // namespace tremolo::dpf

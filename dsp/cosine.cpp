@@ -23,7 +23,7 @@ struct ScalarLane {
 }  // namespace
 
 double Cosine(double x) {
-    using namespace cosine_lanes;
+    using namespace tremolo::dsp::cosine_lanes;
     const double a = std::fabs(x);
     if (a <= kPiOver4) return CosineKernel<ScalarLane>(a, 0.0);
     if (!(a < HUGE_VAL)) return x - x;  // NaN for infinity and NaN

@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-namespace cosine_lanes {
+namespace tremolo::dsp::cosine_lanes {
 
 template <class L> using Doubles = typename L::Doubles;
 template <class L> using Bits = typename L::Bits;
@@ -418,4 +418,4 @@ template <class L>
     return ReducedFromFraction<L>(FractionOfLarge<L>(x, window));
 }
 
-}  // namespace cosine_lanes
+}  // namespace tremolo::dsp::cosine_lanes

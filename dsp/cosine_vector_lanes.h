@@ -9,7 +9,7 @@
 #include "dsp/cosine.h"
 #include "dsp/cosine_lanes.h"
 
-namespace cosine_lanes {
+namespace tremolo::dsp::cosine_lanes {
 
 template <int kWidth>
 struct VectorTypes;
@@ -511,4 +511,4 @@ void CosineEach(const double* x, double* result, std::size_t count) {
     }
 }
 
-}  // namespace cosine_lanes
+}  // namespace tremolo::dsp::cosine_lanes

@@ -11,7 +11,7 @@ namespace {
 struct Avx2 {
     static constexpr int kWidth = 4;
     static constexpr bool kFused = true;
-    using Types = cosine_lanes::VectorTypes<kWidth>;
+    using Types = tremolo::dsp::cosine_lanes::VectorTypes<kWidth>;
     using D = Types::Doubles;
 
     template <class Mask>
@@ -39,8 +39,8 @@ struct Avx2 {
     }
 };
 
-using Lanes = cosine_lanes::VectorLanes<Avx2>;
+using Lanes = tremolo::dsp::cosine_lanes::VectorLanes<Avx2>;
 
 }  // namespace
 
-constinit const LaneKernel kAvx2Kernel = tremolo_lanes::MakeLaneKernel<Lanes>();
+constinit const LaneKernel kAvx2Kernel = tremolo::dsp::kernel_lanes::MakeLaneKernel<Lanes>();

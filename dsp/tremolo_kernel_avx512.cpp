@@ -12,7 +12,7 @@ namespace {
 struct Avx512 {
     static constexpr int kWidth = 8;
     static constexpr bool kFused = true;
-    using Types = cosine_lanes::VectorTypes<kWidth>;
+    using Types = tremolo::dsp::cosine_lanes::VectorTypes<kWidth>;
     using D = Types::Doubles;
 
     template <class Mask>
@@ -46,8 +46,8 @@ struct Avx512 {
     }
 };
 
-using Lanes = cosine_lanes::VectorLanes<Avx512>;
+using Lanes = tremolo::dsp::cosine_lanes::VectorLanes<Avx512>;
 
 }  // namespace
 
-constinit const LaneKernel kAvx512Kernel = tremolo_lanes::MakeLaneKernel<Lanes>();
+constinit const LaneKernel kAvx512Kernel = tremolo::dsp::kernel_lanes::MakeLaneKernel<Lanes>();

@@ -14,7 +14,7 @@
 #include "dsp/tremolo_kernel_fields.h"
 #include "dsp/tremolo_kernel_isa.h"
 
-namespace tremolo_lanes {
+namespace tremolo::dsp::kernel_lanes {
 
 // A relaxed atomic load, as LoadRelaxed makes it: a library template
 // instantiated here could be merged with its copies elsewhere and carry
@@ -434,4 +434,4 @@ constexpr LaneKernel MakeLaneKernel() {
     return {{&TremoloMono<L>, &TremoloStereo<L>}, &cosine_lanes::CosineEach<L>, &StillHoldsBitsOf<L>};
 }
 
-}  // namespace tremolo_lanes
+}  // namespace tremolo::dsp::kernel_lanes

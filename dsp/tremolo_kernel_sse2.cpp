@@ -10,7 +10,7 @@ namespace {
 struct Sse2 {
     static constexpr int kWidth = 2;
     static constexpr bool kFused = false;
-    using Types = cosine_lanes::VectorTypes<kWidth>;
+    using Types = tremolo::dsp::cosine_lanes::VectorTypes<kWidth>;
 
     template <class Mask>
     [[gnu::always_inline]] static int SignBits(Mask m) { return _mm_movemask_pd(reinterpret_cast<__m128d>(m)); }
@@ -28,8 +28,8 @@ struct Sse2 {
     }
 };
 
-using Lanes = cosine_lanes::VectorLanes<Sse2>;
+using Lanes = tremolo::dsp::cosine_lanes::VectorLanes<Sse2>;
 
 }  // namespace
 
-constinit const LaneKernel kSse2Kernel = tremolo_lanes::MakeLaneKernel<Lanes>();
+constinit const LaneKernel kSse2Kernel = tremolo::dsp::kernel_lanes::MakeLaneKernel<Lanes>();

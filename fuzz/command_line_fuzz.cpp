@@ -35,8 +35,8 @@ bool HasExtension(const std::string& path) {
 // Within the range the parameter table gives its kind, in stored form.
 bool InRange(const ParameterSetting& setting) {
     const TremoloKindInfo& kind = KindOf(*setting.parameter);
-    return setting.stored >= static_cast<int32_t>(kind.minimum * kind.storedScale) &&
-           setting.stored <= static_cast<int32_t>(kind.maximum * kind.storedScale);
+    return setting.stored >= static_cast<uint32_t>(kind.minimum * kind.storedScale) &&
+           setting.stored <= static_cast<uint32_t>(kind.maximum * kind.storedScale);
 }
 
 void CheckAccepted(const Options& options) {

@@ -17,12 +17,12 @@ intptr_t IgnoreMessages(HWND, uint32_t, uintptr_t, intptr_t) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = std::span(reinterpret_cast<const std::byte*>(data), size);
-    const auto read = tremolo::platform::ReadDialogTemplate(bytes);
-    const auto plain = tremolo::platform::ReadPlainDialogTemplate(bytes);
+    const auto read = tremolo::dialog_template::ReadDialogTemplate(bytes);
+    const auto plain = tremolo::dialog_template::ReadPlainDialogTemplate(bytes);
     Require(!(read && plain));
     for (const auto& form : {read, plain}) {
         if (!form) continue;
-        const auto again = tremolo::platform::ReadDialogTemplate(tremolo::platform::WriteDialogTemplate(*form));
+        const auto again = tremolo::dialog_template::ReadDialogTemplate(tremolo::dialog_template::WriteDialogTemplate(*form));
         Require(again.has_value() && *again == *form);
     }
     HWND frame = TremoloWndCreateFrame();

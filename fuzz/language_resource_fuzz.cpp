@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     unsigned sum = 0;
     for (const std::byte b : resource) sum += std::to_integer<unsigned>(b);
     g_byteSum = sum;
-    (void)tremolo::platform::ReadDialogTemplate(resource);
+    (void)tremolo::dialog_template::ReadDialogTemplate(resource);
     return 0;
 }

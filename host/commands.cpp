@@ -104,11 +104,11 @@ std::size_t RowOf(std::string_view key) {
     throw HostError("the parameter table has no " + std::string(key));
 }
 
-int32_t StoredValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
+uint32_t StoredValue(const StoredValues& stored, std::string_view key) {
     return stored[RowOf(key)];
 }
 
-double HundredthsValue(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, std::string_view key) {
+double HundredthsValue(const StoredValues& stored, std::string_view key) {
     const std::size_t row = RowOf(key);
     return HundredthsValue(Parameters()[row], stored[row]);
 }
@@ -120,7 +120,7 @@ std::string PlotSource(const Options& options) {
     return ShownUtf8(std::filesystem::path(options.input).filename().string());
 }
 
-std::vector<std::string> PlotParameters(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+std::vector<std::string> PlotParameters(const StoredValues& stored) {
     std::vector<std::string> parameters;
     for (std::size_t i = 0; i < stored.size(); ++i)
         parameters.push_back(std::string(Parameters()[i].key) + " " + ReadableValueText(Parameters()[i], stored[i]));
@@ -150,7 +150,7 @@ void RefusePlotRangePastTheEnd(const Options& options, const SoundFile& input) {
                         input.name() + " (" + std::to_string(seconds) + " s)");
 }
 
-std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored, int channels) {
+std::vector<OscillatorGain> Gains(const StoredValues& stored, int channels) {
     const double dry = DryMuted(StoredValue(stored, "DisMain")) ? 0.0 : HundredthsValue(stored, "DryOut");
     std::vector<OscillatorGain> gains;
     for (const auto& [rate, volume] : {std::pair{"LFrec", "VolL"}, std::pair{"RFrec", "VolR"}})
@@ -160,7 +160,7 @@ std::vector<OscillatorGain> Gains(const std::array<int32_t, TREMOLO_PARAMETER_CO
 }
 
 std::string DrawPlot(const Options& options, const SoundFile& input, const Meters& meters, uint64_t frames,
-                     const std::array<int32_t, TREMOLO_PARAMETER_COUNT>& stored) {
+                     const StoredValues& stored) {
     const int rate = input.info().samplerate;
     const PlotFrames range = PlotFramesOf(options, rate);
     const uint64_t first = std::min(range.first, frames), end = std::min(range.end, frames);
@@ -215,7 +215,7 @@ struct BatchShare {
 // its stored values when a picture needs them.
 struct RunRecord {
     EffectRecord record;
-    std::optional<std::array<int32_t, TREMOLO_PARAMETER_COUNT>> stored;
+    std::optional<StoredValues> stored;
 };
 
 RunRecord MakeRunRecord(const Options& options, const PluginEntryPoints& plugin) {
@@ -223,7 +223,7 @@ RunRecord MakeRunRecord(const Options& options, const PluginEntryPoints& plugin)
     if (options.beatsPerMinute)
         SyncRatesToTempo(*run.record, *options.beatsPerMinute,
                          options.notes.value_or(std::array<uint32_t, 2>{kQuarterNote, kQuarterNote}));
-    if (!options.plotPath.empty()) run.stored = StoredValues(plugin, *run.record);
+    if (!options.plotPath.empty()) run.stored = StoredValuesOf(plugin, *run.record);
     return run;
 }
 
@@ -513,11 +513,11 @@ void PrintTable(const TextTable& rows) {
 void ShowPreset(const Options& options) {
     const PluginLibrary plugin(PluginPath(options));
     const EffectRecord record = PresetRecord(plugin.entry(), options.preset, options.settings);
-    const auto stored = StoredValues(plugin.entry(), *record);
+    const auto stored = StoredValuesOf(plugin.entry(), *record);
     TextTable rows{{"key", "stored", "value", "reads", "label"}};
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const ParameterInfo& parameter = Parameters()[i];
-        rows.push_back({parameter.key, std::to_string(stored[i]), RecordValueText(parameter, stored[i]),
+        rows.push_back({parameter.key, StoredText(stored[i]), RecordValueText(parameter, stored[i]),
                         ReadableValueText(parameter, stored[i]), parameter.label});
     }
     PrintTable(rows);
@@ -528,7 +528,7 @@ void ListPresets(const Options& options) {
     TextTable rows{{"preset"}};
     for (const ParameterInfo& parameter : Parameters()) rows.front().push_back(parameter.key);
     for (const ListedPreset& preset : PresetsInFile(plugin.entry(), options.input)) {
-        const auto stored = StoredValues(plugin.entry(), *preset.record);
+        const auto stored = StoredValuesOf(plugin.entry(), *preset.record);
         rows.push_back({preset.name});
         for (std::size_t i = 0; i < stored.size(); ++i)
             rows.back().push_back(ReadableValueText(Parameters()[i], stored[i]));

@@ -39,16 +39,20 @@ EffectRecord WithSettings(const PluginEntryPoints& plugin, EffectRecord record,
                           std::span<const ParameterSetting> settings) {
     if (settings.empty()) return record;
     const XmlTree tree = SavedTree(plugin, *record);
-    for (const ParameterSetting& setting : settings) tree->SetValueInt(ChildName(*setting.parameter), setting.stored);
+    for (const ParameterSetting& setting : settings)
+        tree->SetValueInt(ChildName(*setting.parameter), static_cast<int32_t>(setting.stored));
     return RecordFromTree(plugin, *tree);
 }
 
-std::array<int32_t, TREMOLO_PARAMETER_COUNT> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record) {
+StoredValues StoredValuesOf(const PluginEntryPoints& plugin, EffectSettings& record) {
     const XmlTree tree = SavedTree(plugin, record);
-    std::array<int32_t, TREMOLO_PARAMETER_COUNT> stored{};
-    for (std::size_t i = 0; i < stored.size(); ++i)
-        if (!tree->GetValueInt(ChildName(Parameters()[i]), &stored[i]))
+    StoredValues stored{};
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        int32_t bits = 0;  // the tree keeps integers signed
+        if (!tree->GetValueInt(ChildName(Parameters()[i]), &bits))
             throw HostError("the plug-in saved no " + std::string(Parameters()[i].key));
+        stored[i] = static_cast<uint32_t>(bits);
+    }
     return stored;
 }
 

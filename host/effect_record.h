@@ -10,6 +10,7 @@
 
 #include "host/plugin_library.h"
 #include "host/preset_parameters.h"
+#include "plugin/stored_values.h"
 #include "xmltree/xml_tree.h"
 
 struct RecordFreer {
@@ -47,7 +48,7 @@ EffectRecord WithSettings(const PluginEntryPoints& plugin, EffectRecord record,
 
 // The stored form of each value, in table order, as SavedTree holds it.
 // Throws HostError when the plug-in left one out.
-std::array<int32_t, TREMOLO_PARAMETER_COUNT> StoredValues(const PluginEntryPoints& plugin, EffectSettings& record);
+StoredValues StoredValuesOf(const PluginEntryPoints& plugin, EffectSettings& record);
 
 // A key of the parameter table as the tree names its child.
 WideString ChildName(const ParameterInfo& parameter);

@@ -56,11 +56,11 @@ std::optional<double> RecordValue(const ParameterInfo& parameter, std::string_vi
 // The stored count of the value as written in decimals: 0.29 in hundredths
 // is 29, though its double times 100 is a little below; finer digits are
 // truncated.
-int32_t StoredCount(double value, double storedScale) {
+uint32_t StoredCount(double value, double storedScale) {
     const double hundredths = value * storedScale;
     const double nearest = std::round(hundredths);
     constexpr double kDecimalSlack = 1e-9;
-    return static_cast<int32_t>(std::abs(hundredths - nearest) <= kDecimalSlack * std::max(1.0, std::abs(nearest))
+    return static_cast<uint32_t>(std::abs(hundredths - nearest) <= kDecimalSlack * std::max(1.0, std::abs(nearest))
                                     ? nearest
                                     : std::trunc(hundredths));
 }
@@ -87,23 +87,25 @@ ParameterSetting ParseParameterSetting(std::string_view keyAndValue) {
     if (!value || !InRange(*parameter, *value))
         Refuse(std::string(parameter->key) + " takes " + RangeText(*parameter) + ", not '" + std::string(text) + "'");
     return {parameter, KeptAsHundredths(*parameter) ? StoredCount(*value, KindOf(*parameter).storedScale)
-                                                    : static_cast<int32_t>(*value)};
+                                                    : static_cast<uint32_t>(*value)};
 }
 
-double HundredthsValue(const ParameterInfo& parameter, int32_t stored) {
-    return static_cast<uint32_t>(stored) / KindOf(parameter).storedScale;
+std::string StoredText(uint32_t stored) { return std::to_string(static_cast<int32_t>(stored)); }
+
+double HundredthsValue(const ParameterInfo& parameter, uint32_t stored) {
+    return stored / KindOf(parameter).storedScale;
 }
 
-std::string RecordValueText(const ParameterInfo& parameter, int32_t stored) {
-    if (!KeptAsHundredths(parameter)) return std::to_string(stored);
+std::string RecordValueText(const ParameterInfo& parameter, uint32_t stored) {
+    if (!KeptAsHundredths(parameter)) return StoredText(stored);
     return Shortest(HundredthsValue(parameter, stored));
 }
 
-std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored) {
-    if (!KeptAsHundredths(parameter)) return stored == 0 ? "off" : stored == 1 ? "on" : std::to_string(stored);
+std::string ReadableValueText(const ParameterInfo& parameter, uint32_t stored) {
+    if (!KeptAsHundredths(parameter)) return stored == 0 ? "off" : stored == 1 ? "on" : StoredText(stored);
     const TremoloKindInfo& kind = KindOf(parameter);
     // Scaled before the division, so that 29 hundredths read 29 %, not 28.999...
-    return Shortest(static_cast<uint32_t>(stored) * kind.unitScale / kind.storedScale) + " " + kind.unit;
+    return Shortest(stored * kind.unitScale / kind.storedScale) + " " + kind.unit;
 }
 
 std::string RangeText(const ParameterInfo& parameter) {

@@ -18,10 +18,11 @@ inline bool KeptAsHundredths(const ParameterInfo& parameter) {
     return KindOf(parameter).storedForm == TREMOLO_STORED_HUNDREDTHS;
 }
 
-// One --set KEY=VALUE: the parameter and the 32 bits a preset keeps for it.
+// One --set KEY=VALUE: the parameter and the stored value a preset keeps for
+// it.
 struct ParameterSetting {
     const ParameterInfo* parameter;
-    int32_t stored;
+    uint32_t stored;
 };
 
 // KEY in any case; VALUE within the kind's range, in any form the host
@@ -31,16 +32,20 @@ struct ParameterSetting {
 // or the range.
 ParameterSetting ParseParameterSetting(std::string_view keyAndValue);
 
-// What the record holds for the stored bits of hundredths: read unsigned and
-// divided by the kind's stored scale.
-double HundredthsValue(const ParameterInfo& parameter, int32_t stored);
+// The stored bits as the INI store writes them, and a flag's field holds
+// them: a signed integer.
+std::string StoredText(uint32_t stored);
+
+// What the record holds for stored hundredths: divided by the kind's stored
+// scale.
+double HundredthsValue(const ParameterInfo& parameter, uint32_t stored);
 
 // The record's value as text: hundredths as HundredthsValue (in the fewest
-// digits that give back the double), a flag as its signed integer.
-std::string RecordValueText(const ParameterInfo& parameter, int32_t stored);
+// digits that give back the double), a flag as StoredText.
+std::string RecordValueText(const ParameterInfo& parameter, uint32_t stored);
 
 // The value as a person reads it: "80 %", "9 Hz", "on".
-std::string ReadableValueText(const ParameterInfo& parameter, int32_t stored);
+std::string ReadableValueText(const ParameterInfo& parameter, uint32_t stored);
 
 // "0 to 1 (0 to 100 %)", "0.1 to 100 Hz", "0 or 1": the range --set takes.
 std::string RangeText(const ParameterInfo& parameter);

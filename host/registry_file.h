@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 // A full key path split into its predefined root key and the path below it.
 struct RegistryKeyPath {

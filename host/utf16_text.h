@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 // Null gives an empty string; an unpaired surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(const TremoloChar* text);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tremolo {
+namespace tremolo::platform {
 
 // How a system spells its paths. The rules built on it live in app/ and are
 // tested with both forms on every target.
@@ -15,8 +15,6 @@ struct PathForm {
 };
 
 extern const PathForm kSystemPathForm;
-
-namespace platform {
 
 enum class EntryKind { Missing, File, Directory };
 
@@ -36,5 +34,4 @@ void CreateFolder(const std::u16string& path);
 // executable); empty when it cannot be told or is longer than limitChars.
 std::u16string ModuleFileName(const void* address, std::size_t limitChars);
 
-}  // namespace platform
-}  // namespace tremolo
+}  // namespace tremolo::platform

@@ -15,8 +15,8 @@
 
 namespace {
 
-using tremolo::platform::DialogControl;
-using tremolo::platform::DialogTemplate;
+using tremolo::dialog_template::DialogControl;
+using tremolo::dialog_template::DialogTemplate;
 
 enum class WindowKind { Frame, Dialog, Button, Static, Trackbar, Other };
 
@@ -92,8 +92,8 @@ bool SameClassName(const std::u16string& name, std::u16string_view wanted) {
 }
 
 WindowKind KindOf(const DialogControl& control) {
-    using tremolo::platform::kButtonClass;
-    using tremolo::platform::kStaticClass;
+    using tremolo::dialog_template::kButtonClass;
+    using tremolo::dialog_template::kStaticClass;
     if (control.windowClass.ordinal == kButtonClass || SameClassName(control.windowClass.name, u"button"))
         return WindowKind::Button;
     if (control.windowClass.ordinal == kStaticClass || SameClassName(control.windowClass.name, u"static"))
@@ -224,7 +224,7 @@ HWND TremoloWndCreateDialog(const void* dialogTemplate, size_t size, HWND parent
     try {
         if (dialogTemplate == nullptr || !TremoloWndIsWindow(parent)) return nullptr;
         const auto parsed =
-            tremolo::platform::ReadDialogTemplate({static_cast<const std::byte*>(dialogTemplate), size});
+            tremolo::dialog_template::ReadDialogTemplate({static_cast<const std::byte*>(dialogTemplate), size});
         if (!parsed) return nullptr;
         std::lock_guard guard(Table().lock);
         Window window;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "plugin/host_contract.h"
+#include "plugin/stored_values.h"
 #include "plugin/tremolo_parameters.h"
 
 // The record's values are computed as exactly as the kernel computes with
@@ -111,7 +112,7 @@ static_assert([] {
 
 inline constexpr std::size_t kParameterCount = TREMOLO_PARAMETER_COUNT;
 
-namespace detail {
+namespace tremolo::plugin::detail {
 constexpr double EffectSettings::*RealField(double EffectSettings::*field) { return field; }
 constexpr double EffectSettings::*RealField(int32_t EffectSettings::*) { return nullptr; }
 constexpr int32_t EffectSettings::*FlagField(double EffectSettings::*) { return nullptr; }
@@ -138,11 +139,11 @@ constexpr auto ParameterTable(std::index_sequence<I...>) {
         {keys[I], static_cast<StoredForm>(TremoloKinds[TremoloParameters[I].kind].storedForm),
          TremoloParameters[I].defaultStored, realFields[I], flagFields[I], &TremoloParameters[I]}...}};
 }
-}  // namespace detail
+}  // namespace tremolo::plugin::detail
 
 // Presets hold the parameters in this order, which differs from the record's.
 inline constexpr std::array<ParameterDescriptor, kParameterCount> kParameterTable =
-    detail::ParameterTable(std::make_index_sequence<kParameterCount>{});
+    tremolo::plugin::detail::ParameterTable(std::make_index_sequence<kParameterCount>{});
 
 // The table's row of a record field; kParameterCount for a field it lacks.
 constexpr std::size_t RowOf(double EffectSettings::*field) {
@@ -165,10 +166,7 @@ static_assert([] {
     return true;
 }());
 
-// The nine values in their stored form, in table order.
-using StoredValues = std::array<uint32_t, kParameterCount>;
-
-namespace detail {
+namespace tremolo::plugin::detail {
 template <std::size_t... I>
 constexpr std::array<const char16_t*, kParameterCount> KeysOf(std::index_sequence<I...>) {
     return {kParameterTable[I].key...};
@@ -178,15 +176,15 @@ constexpr std::size_t CountWords(const char16_t* text) {
     for (; *text; ++text) words += *text == u' ';
     return words;
 }
-}  // namespace detail
+}  // namespace tremolo::plugin::detail
 
 // Key names in table order, for the value-list routines.
 inline constexpr std::array<const char16_t*, kParameterCount> ParameterKeys =
-    detail::KeysOf(std::make_index_sequence<kParameterCount>{});
+    tremolo::plugin::detail::KeysOf(std::make_index_sequence<kParameterCount>{});
 
 // The type word of each value in table order, separated by single spaces.
 inline constexpr char16_t ParameterTypes[] = u"DWORD DWORD DWORD DWORD DWORD DWORD DWORD DWORD DWORD";
-static_assert(detail::CountWords(ParameterTypes) == kParameterCount);
+static_assert(tremolo::plugin::detail::CountWords(ParameterTypes) == kParameterCount);
 
 StoredValues DefaultStoredValues();
 

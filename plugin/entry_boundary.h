@@ -3,8 +3,8 @@
 
 #include <type_traits>
 
+#include "base/abi_types.h"
 #include "platform/module_state.h"
-#include "plugin/host_contract.h"
 
 #if defined(_WIN32)
 #define TREMOLO_EXPORT  // exported by name through the module definition file

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 class enXml;
 

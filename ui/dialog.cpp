@@ -2,14 +2,14 @@
 
 #include "platform/module_state.h"
 
-namespace tremolo::platform {
+namespace tremolo::ui {
 
 void CSliderCtrl::SetRange(int minimum, int maximum, bool redraw) const {
     SendMessage(TREMOLO_TBM_SETRANGEMIN, 0, minimum);
     SendMessage(TREMOLO_TBM_SETRANGEMAX, redraw ? 1 : 0, maximum);
 }
 
-HWND CDataExchange::Control(int id) const { return DialogItem(m_pDlgWnd->GetSafeHwnd(), id); }
+HWND CDataExchange::Control(int id) const { return platform::DialogItem(m_pDlgWnd->GetSafeHwnd(), id); }
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
     if (control.m_hWnd == nullptr) control.m_hWnd = exchange->Control(id);
@@ -42,9 +42,9 @@ void DDX_Check(CDataExchange* exchange, int id, int& state) {
 void DDX_Text(CDataExchange* exchange, int id, std::u16string& text) {
     const HWND control = exchange->Control(id);
     if (exchange->m_bSaveAndValidate)
-        text = WindowText(control);
+        text = platform::WindowText(control);
     else
-        ReplaceWindowText(control, text);
+        platform::ReplaceWindowText(control, text);
 }
 
 MessageMapEntry OnVScrollEntry(ScrollHandler handler) { return {TREMOLO_WM_VSCROLL, 0, 0, handler}; }
@@ -66,7 +66,7 @@ bool CDialog::OnInitDialog() {
 }
 
 bool CDialog::Create(std::span<const std::byte> dialogTemplate) {
-    return CreateDialogWindow(dialogTemplate, m_parent, &CDialog::DialogProc, this) != nullptr;
+    return platform::CreateDialogWindow(dialogTemplate, m_parent, &CDialog::DialogProc, this) != nullptr;
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {
@@ -76,7 +76,7 @@ bool CDialog::UpdateData(bool saveAndValidate) {
 }
 
 void CDialog::OnDestroy() {
-    SetDialogContext(m_hWnd, nullptr);
+    platform::SetDialogContext(m_hWnd, nullptr);
     m_hWnd = nullptr;
 }
 
@@ -110,14 +110,14 @@ bool CDialog::Dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 // system's dispatch: a failing handler leaves the message as unhandled.
 intptr_t CDialog::DialogProc(HWND dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     try {
-        ModuleStateGuard guard;
+        platform::ModuleStateGuard guard;
         if (message == TREMOLO_WM_INITDIALOG) {
             auto* self = reinterpret_cast<CDialog*>(lParam);
             self->m_hWnd = dialog;
-            SetDialogContext(dialog, self);
+            platform::SetDialogContext(dialog, self);
             return self->OnInitDialog() ? 1 : 0;
         }
-        auto* self = static_cast<CDialog*>(DialogContext(dialog));
+        auto* self = static_cast<CDialog*>(platform::DialogContext(dialog));
         if (self == nullptr) return 0;
         const bool handled = self->Dispatch(message, wParam, lParam);
         // A dialog without its own destroy handler is untied here; one with
@@ -129,4 +129,4 @@ intptr_t CDialog::DialogProc(HWND dialog, uint32_t message, uintptr_t wParam, in
     }
 }
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::ui

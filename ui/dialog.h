@@ -11,17 +11,17 @@
 
 #include "platform/window_system.h"
 
-namespace tremolo::platform {
+namespace tremolo::ui {
 
 class CWnd {
 public:
     HWND m_hWnd = nullptr;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
-    HWND GetParentHwnd() const { return ParentWindow(m_hWnd); }
+    HWND GetParentHwnd() const { return platform::ParentWindow(m_hWnd); }
     void EnableWindow(bool enable) const { platform::EnableWindow(m_hWnd, enable); }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) const {
-        return SendWindowMessage(m_hWnd, message, wParam, lParam);
+        return platform::SendWindowMessage(m_hWnd, message, wParam, lParam);
     }
 };
 
@@ -116,4 +116,4 @@ private:
     HWND m_parent;
 };
 
-}  // namespace tremolo::platform
+}  // namespace tremolo::ui

@@ -9,8 +9,6 @@
 
 namespace tremolo::ui {
 
-using platform::CDataExchange;
-
 namespace {
 
 // The lock is the table's parameter of the window alone: while it is on,
@@ -45,13 +43,12 @@ constexpr std::array<std::size_t, kBoxCount> kBoxRows = [] {
 }();
 
 template <std::size_t... I>
-std::array<platform::MessageMapEntry, 2 + sizeof...(I)> MessageEntries(std::index_sequence<I...>) {
-    using platform::Command;
+std::array<MessageMapEntry, 2 + sizeof...(I)> MessageEntries(std::index_sequence<I...>) {
     return {
-        platform::OnVScrollEntry(platform::Scroll(&CSettingDlg::OnVScroll)),
-        platform::OnClickedEntry(kParameterControls[kBoxRows[I]].control,
-                                 Command(&CSettingDlg::OnBox<kBoxRows[I]>))...,
-        platform::OnDestroyEntry(Command(&CSettingDlg::OnDestroy)),
+        OnVScrollEntry(Scroll(&CSettingDlg::OnVScroll)),
+        OnClickedEntry(kParameterControls[kBoxRows[I]].control,
+                       Command(&CSettingDlg::OnBox<kBoxRows[I]>))...,
+        OnDestroyEntry(Command(&CSettingDlg::OnDestroy)),
     };
 }
 
@@ -59,21 +56,21 @@ std::array<platform::MessageMapEntry, 2 + sizeof...(I)> MessageEntries(std::inde
 
 CSettingDlg::CSettingDlg(HWND parent) : CDialog(kSettingsDialogId, parent) {}
 
-const platform::MessageMap* CSettingDlg::GetMessageMap() const {
+const MessageMap* CSettingDlg::GetMessageMap() const {
     static const auto entries = MessageEntries(std::make_index_sequence<kBoxCount>{});
-    static const platform::MessageMap map{CDialog::GetMessageMap(), entries};
+    static const MessageMap map{CDialog::GetMessageMap(), entries};
     return &map;
 }
 
 void CSettingDlg::DoDataExchange(CDataExchange* exchange) {
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         const ParameterControls& controls = kParameterControls[i];
-        platform::DDX_Control(exchange, controls.control, m_controls[i]);
+        DDX_Control(exchange, controls.control, m_controls[i]);
         if (ShownOnSlider(kParameterTable[i])) {
-            platform::DDX_Slider(exchange, controls.control, m_values[i]);
-            platform::DDX_Text(exchange, controls.valueText, m_valueTexts[i]);
+            DDX_Slider(exchange, controls.control, m_values[i]);
+            DDX_Text(exchange, controls.valueText, m_valueTexts[i]);
         } else {
-            platform::DDX_Check(exchange, controls.control, m_values[i]);
+            DDX_Check(exchange, controls.control, m_values[i]);
         }
     }
 }
@@ -91,7 +88,7 @@ bool CSettingDlg::OnInitDialog() {
 
 void CSettingDlg::InitSliders() {
     for (const SliderRange& range : kSliderRanges) {
-        platform::CSliderCtrl slider;
+        CSliderCtrl slider;
         slider.m_hWnd = platform::DialogItem(GetSafeHwnd(), range.id);
         slider.SetRange(range.minimum, range.maximum, true);
     }

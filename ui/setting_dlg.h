@@ -12,15 +12,15 @@
 
 namespace tremolo::ui {
 
-class CSettingDlg : public platform::CDialog {
+class CSettingDlg : public CDialog {
 public:
     explicit CSettingDlg(HWND parent);
     ~CSettingDlg() override = default;
 
     void SetSettings(EffectSettings* settings) { m_pSettings = settings; }
 
-    const platform::MessageMap* GetMessageMap() const override;
-    void DoDataExchange(platform::CDataExchange* exchange) override;
+    const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* exchange) override;
     bool OnInitDialog() override;
 
     void InitSliders();
@@ -49,7 +49,7 @@ public:  // bound to the controls by the parameter table's rows
 
     // In the parameter table's order: each parameter's slider or box, its
     // position or state, and a slider's value text.
-    std::array<platform::CWnd, kParameterCount> m_controls;
+    std::array<CWnd, kParameterCount> m_controls;
     std::array<int, kParameterCount> m_values{};
     std::array<std::u16string, kParameterCount> m_valueTexts;
 };

@@ -13,24 +13,24 @@ uint32_t StyleOf(DialogItemKind kind) {
 
 namespace {
 
-platform::DialogControl ControlOf(const ControlRow& row) {
-    platform::DialogControl control;
+dialog_template::DialogControl ControlOf(const ControlRow& row) {
+    dialog_template::DialogControl control;
     control.style = StyleOf(row.kind);
     control.x = row.x;
     control.y = row.y;
     control.cx = row.cx;
     control.cy = row.cy;
     control.id = row.id;
-    control.windowClass = row.classOrdinal != 0 ? platform::NameOrOrdinal{row.classOrdinal, {}}
-                                                : platform::NameOrOrdinal{0, row.className};
+    control.windowClass = row.classOrdinal != 0 ? dialog_template::NameOrOrdinal{row.classOrdinal, {}}
+                                                : dialog_template::NameOrOrdinal{0, row.className};
     control.text.name = row.text;
     return control;
 }
 
 }  // namespace
 
-platform::DialogTemplate SettingsDialogLayout() {
-    platform::DialogTemplate dialog;
+dialog_template::DialogTemplate SettingsDialogLayout() {
+    dialog_template::DialogTemplate dialog;
     dialog.style = TREMOLO_WS_CHILD | TREMOLO_DS_SETFONT;
     dialog.cx = 199;
     dialog.cy = 139;

@@ -72,27 +72,27 @@ inline constexpr char16_t kTrackbarClass[] = u"msctls_trackbar32";
 
 // In template order, which is also the tab order.
 inline constexpr std::array<ControlRow, 22> kSettingsControls{{
-    {kDryFrame, platform::kButtonClass, nullptr, u"Dry out:", DialogItemKind::Frame, 0, 0, 37, 123},
-    {kDryOutText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 8, 17, 22, 8},
+    {kDryFrame, dialog_template::kButtonClass, nullptr, u"Dry out:", DialogItemKind::Frame, 0, 0, 37, 123},
+    {kDryOutText, dialog_template::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 8, 17, 22, 8},
     {kDryOutSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 12, 33, 14, 70},
-    {kMuteBox, platform::kButtonClass, nullptr, u"Mute", DialogItemKind::WrappingCheckBox, 3, 110, 29, 8},
-    {kBottomFrame, platform::kButtonClass, nullptr, u"", DialogItemKind::PlainFrame, 0, 118, 199, 20},
-    {kLockChBox, platform::kButtonClass, nullptr, u"Lock channels", DialogItemKind::CheckBox, 42, 125, 63, 10},
-    {kLeftFrame, platform::kButtonClass, nullptr, u"Left wave:", DialogItemKind::Frame, 36, 0, 81, 123},
-    {kVolLLabel, platform::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 43, 9, 26, 8},
-    {kVolLText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 45, 17, 22, 8},
+    {kMuteBox, dialog_template::kButtonClass, nullptr, u"Mute", DialogItemKind::WrappingCheckBox, 3, 110, 29, 8},
+    {kBottomFrame, dialog_template::kButtonClass, nullptr, u"", DialogItemKind::PlainFrame, 0, 118, 199, 20},
+    {kLockChBox, dialog_template::kButtonClass, nullptr, u"Lock channels", DialogItemKind::CheckBox, 42, 125, 63, 10},
+    {kLeftFrame, dialog_template::kButtonClass, nullptr, u"Left wave:", DialogItemKind::Frame, 36, 0, 81, 123},
+    {kVolLLabel, dialog_template::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 43, 9, 26, 8},
+    {kVolLText, dialog_template::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 45, 17, 22, 8},
     {kVolLSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 49, 33, 14, 70},
-    {kInvertLBox, platform::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 42, 110, 34, 8},
-    {kLFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 75, 9, 36, 8},
-    {kLFrecText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 80, 17, 26, 8},
+    {kInvertLBox, dialog_template::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 42, 110, 34, 8},
+    {kLFrecLabel, dialog_template::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 75, 9, 36, 8},
+    {kLFrecText, dialog_template::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 80, 17, 26, 8},
     {kLFrecSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 86, 33, 14, 80},
-    {kRightFrame, platform::kButtonClass, nullptr, u"Right wave:", DialogItemKind::Frame, 116, 0, 83, 123},
-    {kVolRLabel, platform::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 122, 9, 29, 8},
-    {kVolRText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 123, 17, 26, 8},
+    {kRightFrame, dialog_template::kButtonClass, nullptr, u"Right wave:", DialogItemKind::Frame, 116, 0, 83, 123},
+    {kVolRLabel, dialog_template::kStaticClass, nullptr, u"Volume:", DialogItemKind::Text, 122, 9, 29, 8},
+    {kVolRText, dialog_template::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 123, 17, 26, 8},
     {kVolRSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 129, 33, 14, 70},
-    {kInvertRBox, platform::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 123, 110, 34, 8},
-    {kRFrecLabel, platform::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 158, 9, 35, 8},
-    {kRFrecText, platform::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 162, 17, 29, 8},
+    {kInvertRBox, dialog_template::kButtonClass, nullptr, u"Invert", DialogItemKind::CheckBox, 123, 110, 34, 8},
+    {kRFrecLabel, dialog_template::kStaticClass, nullptr, u"Frequency:", DialogItemKind::Text, 158, 9, 35, 8},
+    {kRFrecText, dialog_template::kStaticClass, nullptr, u"Static", DialogItemKind::Text, 162, 17, 29, 8},
     {kRFrecSlider, 0, kTrackbarClass, u"Slider1", DialogItemKind::Slider, 169, 33, 14, 80},
 }};
 
@@ -167,6 +167,6 @@ inline constexpr std::array<SliderRange, kSliderCount> kSliderRanges = [] {
 
 // The whole template: a child window with its own font, 199 x 139 units,
 // no caption, border or menu, not visible until the host shows it.
-platform::DialogTemplate SettingsDialogLayout();
+dialog_template::DialogTemplate SettingsDialogLayout();
 
 }  // namespace tremolo::ui

@@ -15,11 +15,9 @@
 #include "platform/portable/common_data_folder.h"
 #include "text/utf_codec.h"
 
-namespace tremolo {
+namespace tremolo::platform {
 
 const PathForm kSystemPathForm{u'/', false};
-
-namespace platform {
 
 using namespace tremolo::text;
 
@@ -104,5 +102,4 @@ std::u16string ModuleFileName(const void* address, std::size_t limitChars) {
     return name.size() <= limitChars ? name : std::u16string();
 }
 
-}  // namespace platform
-}  // namespace tremolo
+}  // namespace tremolo::platform

@@ -143,7 +143,7 @@ std::size_t NameMaxOf(const std::string& folder) {
 
 std::string LockFileFor(const std::string& folder, const std::string& name, std::size_t nameMax) {
     const std::string plain = "." + name + ".tremolo-lock";
-    return folder + "/" + (plain.size() <= nameMax ? plain : ".tremolo-lock-" + HashDigits(std::string_view(name)));
+    return folder + "/" + (plain.size() <= nameMax ? plain : ".tremolo-lock-" + base::HashDigits(std::string_view(name)));
 }
 
 // A call that fills a buffer of the size it reports: the whole of it, or

@@ -5,11 +5,9 @@
 
 #include <vector>
 
-namespace tremolo {
+namespace tremolo::platform {
 
 const PathForm kSystemPathForm{u'\\', true};
-
-namespace platform {
 namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
@@ -49,5 +47,4 @@ std::u16string ModuleFileName(const void* address, std::size_t limitChars) {
     return std::u16string(reinterpret_cast<const char16_t*>(name.data()), length);
 }
 
-}  // namespace platform
-}  // namespace tremolo
+}  // namespace tremolo::platform

@@ -46,7 +46,7 @@ std::wstring ProfilePath(const std::u16string& fileName) {
 std::wstring TurnName(std::wstring path) {
     if (!path.empty())
         LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), int(path.size()), path.data(), int(path.size()));
-    const std::string digits = HashDigits(std::wstring_view(path));
+    const std::string digits = base::HashDigits(std::wstring_view(path));
     return L"Local\\TremoloProfile-" + std::wstring(digits.begin(), digits.end());
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char16_t kSeparator = tremolo::kSystemPathForm.separator;
+const char16_t kSeparator = tremolo::platform::kSystemPathForm.separator;
 
 void RemoveIfEmpty(const fs::path& folder) {
     std::error_code ignored;
@@ -38,7 +38,7 @@ protected:
 
     std::u16string DataFilePath(const char16_t* fileName, const char16_t* productName,
                                 const std::u16string& settingsFile) const {
-        return tremolo::GetDataFilePath(fileName, productName, nullptr, settingsFile);
+        return tremolo::app::GetDataFilePath(fileName, productName, nullptr, settingsFile);
     }
 
     ScratchFolder scratch;
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(DataFolder, NullFileNameMakesNoFolder) {
-    EXPECT_EQ(tremolo::GetDataFilePath(nullptr, product16.c_str(), nullptr), u"");
+    EXPECT_EQ(tremolo::app::GetDataFilePath(nullptr, product16.c_str(), nullptr), u"");
     EXPECT_FALSE(fs::exists(company / product));
     if (ChosenCommonFolder()) {
         EXPECT_FALSE(fs::exists(company));
@@ -105,9 +105,9 @@ TEST_F(DataFolder, OverLongPathsAreRefusedWhole) {
         std::u16string fileName;
         bool refused;
     } cases[] = {
-        {"product folder too long", tremolo::kMaxPathChars + 1, u"a", true},
-        {"file path one too long", tremolo::kMaxPathChars - 2, u"ab", true},
-        {"file path just fits", tremolo::kMaxPathChars - 2, u"a", false},
+        {"product folder too long", tremolo::app::kMaxPathChars + 1, u"a", true},
+        {"file path one too long", tremolo::app::kMaxPathChars - 2, u"ab", true},
+        {"file path just fits", tremolo::app::kMaxPathChars - 2, u"a", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,7 +115,7 @@ TEST_F(DataFolder, OverLongPathsAreRefusedWhole) {
         const std::u16string name16 = fs::path(name).u16string();
         const std::u16string expected = (company / name).u16string() + kSeparator + c.fileName;
         EXPECT_EQ(DataFilePath(c.fileName.c_str(), name16.c_str(), u""), c.refused ? u"" : expected);
-        if (c.productPathChars > tremolo::kMaxPathChars) {
+        if (c.productPathChars > tremolo::app::kMaxPathChars) {
             EXPECT_FALSE(fs::exists(company / name));
         }
     }
@@ -135,7 +135,7 @@ TEST(DirectoryExists, FoldersFilesAndOverLongPaths) {
     WriteFileBytes(scratch / "file.ini", "x");
     const std::u16string folder = scratch.path().u16string();
     std::u16string overLong = folder;
-    while (overLong.size() <= tremolo::kMaxPathChars) overLong += std::u16string{kSeparator, u'.'};
+    while (overLong.size() <= tremolo::app::kMaxPathChars) overLong += std::u16string{kSeparator, u'.'};
     const struct {
         const char* what;
         std::u16string path;
@@ -149,15 +149,15 @@ TEST(DirectoryExists, FoldersFilesAndOverLongPaths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(tremolo::DirectoryExists(c.path), c.exists);
+        EXPECT_EQ(tremolo::app::DirectoryExists(c.path), c.exists);
     }
 }
 
 TEST(PathBesideModule, FullPathsStayOthersGoBesideTheProgram) {
     const std::u16string beside = ProgramFolder().u16string() + kSeparator;
-    const std::u16string full = tremolo::kSystemPathForm.fullPathHasDrive ? u"C:\\Data\\x.ini" : u"/data/x.ini";
+    const std::u16string full = tremolo::platform::kSystemPathForm.fullPathHasDrive ? u"C:\\Data\\x.ini" : u"/data/x.ini";
     const std::u16string rooted = std::u16string{kSeparator} + u"x.ini";
-    const std::u16string tooLong(tremolo::kMaxPathChars + 1 - beside.size(), u'n');
+    const std::u16string tooLong(tremolo::app::kMaxPathChars + 1 - beside.size(), u'n');
     const struct {
         const char* what;
         std::u16string name, path;
@@ -165,22 +165,22 @@ TEST(PathBesideModule, FullPathsStayOthersGoBesideTheProgram) {
         {"full path", full, full},
         {"bare name", u"appdatadefault.ini", beside + u"appdatadefault.ini"},
         {"too long beside the program", tooLong, u""},
-        {"full path too long", full + std::u16string(tremolo::kMaxPathChars, u'n'), u""},
+        {"full path too long", full + std::u16string(tremolo::app::kMaxPathChars, u'n'), u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(tremolo::PathBesideModule(c.name, nullptr), c.path);
+        EXPECT_EQ(tremolo::app::PathBesideModule(c.name, nullptr), c.path);
     }
     // A leading separator does not make a full path where drives do.
-    if (tremolo::kSystemPathForm.fullPathHasDrive) {
-        EXPECT_EQ(tremolo::PathBesideModule(rooted, nullptr), beside + rooted);
-        EXPECT_EQ(tremolo::PathBesideModule(kSeparator + rooted, nullptr), beside + kSeparator + rooted);
+    if (tremolo::platform::kSystemPathForm.fullPathHasDrive) {
+        EXPECT_EQ(tremolo::app::PathBesideModule(rooted, nullptr), beside + rooted);
+        EXPECT_EQ(tremolo::app::PathBesideModule(kSeparator + rooted, nullptr), beside + kSeparator + rooted);
     } else {
-        EXPECT_EQ(tremolo::PathBesideModule(rooted, nullptr), rooted);
+        EXPECT_EQ(tremolo::app::PathBesideModule(rooted, nullptr), rooted);
     }
     // A module named by an address inside it: this program.
     static const int inThisProgram = 0;
-    EXPECT_EQ(tremolo::PathBesideModule(u"x.ini", &inThisProgram), beside + u"x.ini");
+    EXPECT_EQ(tremolo::app::PathBesideModule(u"x.ini", &inThisProgram), beside + u"x.ini");
 }
 
 }  // namespace

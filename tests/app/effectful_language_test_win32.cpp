@@ -19,7 +19,7 @@ TEST(EffectfulLanguage, ReadAsDataItsCodeNeverRuns) {
     fs::copy_file(ProgramFolder() / "EffectfulLanguage.dll", library);
     WriteLanguageIni(scratch / "Language.ini", library.u16string());
     {
-        const auto language = tremolo::LanguageLibrary::NamedIn((scratch / "Language.ini").u16string());
+        const auto language = tremolo::app::LanguageLibrary::NamedIn((scratch / "Language.ini").u16string());
         EXPECT_FALSE(language.DialogTemplate(31100).empty());
         EXPECT_FALSE(fs::exists(trace));
     }

@@ -44,7 +44,7 @@ TEST(LanguageFileKinds, AnythingButARegularFileGivesNoLanguageAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto loading = std::async(std::launch::async,
-                                  [&] { return tremolo::LanguageLibrary::NamedIn(c.ini.u16string()).Loaded(); });
+                                  [&] { return tremolo::app::LanguageLibrary::NamedIn(c.ini.u16string()).Loaded(); });
         if (loading.wait_for(kPatience) == std::future_status::timeout) {
             ADD_FAILURE() << "still opening after " << kPatience.count() << " s";
             ReleaseReaderOf(fifo);

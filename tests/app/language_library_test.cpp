@@ -29,8 +29,8 @@ constexpr std::u16string_view kGermanTexts[] = {
 };
 
 // The German library's template: the built-in controls with German texts.
-void ExpectGermanTemplate(const tremolo::LanguageLibrary& german) {
-    const auto resource = tremolo::platform::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
+void ExpectGermanTemplate(const tremolo::app::LanguageLibrary& german) {
+    const auto resource = tremolo::dialog_template::ReadDialogTemplate(german.DialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(resource.has_value());
     const auto read = WithClassNamesFolded(*resource);
     const auto builtIn = tremolo::ui::SettingsDialogLayout();
@@ -53,9 +53,9 @@ void ExpectGermanTemplate(const tremolo::LanguageLibrary& german) {
 
 class LanguageIni : public ::testing::Test {
 protected:
-    tremolo::LanguageLibrary Named(const std::u16string& libraryPath) const {
+    tremolo::app::LanguageLibrary Named(const std::u16string& libraryPath) const {
         WriteLanguageIni(ini, libraryPath);
-        return tremolo::LanguageLibrary::NamedIn(ini.u16string());
+        return tremolo::app::LanguageLibrary::NamedIn(ini.u16string());
     }
 
     ScratchFolder scratch;
@@ -75,10 +75,10 @@ TEST_F(LanguageIni, GermanLibraryGivesItsTemplate) {
 // Converted, the plain form is the extended one but for what it cannot
 // store: the font's character set becomes the system's default.
 TEST_F(LanguageIni, PlainTemplateConvertsToTheExtendedForm) {
-    const auto extended = tremolo::platform::ReadDialogTemplate(
+    const auto extended = tremolo::dialog_template::ReadDialogTemplate(
         Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string()).DialogTemplate(kSettingsTemplate));
-    const tremolo::LanguageLibrary plain = Named(BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string());
-    const auto converted = tremolo::platform::ReadDialogTemplate(plain.DialogTemplate(kSettingsTemplate));
+    const tremolo::app::LanguageLibrary plain = Named(BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string());
+    const auto converted = tremolo::dialog_template::ReadDialogTemplate(plain.DialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(extended.has_value());
     ASSERT_TRUE(converted.has_value());
     auto expected = *extended;
@@ -94,12 +94,12 @@ TEST(PlainDialogTemplate, EveryTruncationIsRefused) {
         BuiltLanguageLibrary(ProgramFolder(), "PlainGerman").u16string(), u"");
     ASSERT_NE(library, nullptr);
     const auto bytes = library->DialogResource(kSettingsTemplate);
-    ASSERT_FALSE(tremolo::platform::IsExtendedDialogTemplate(bytes));
-    ASSERT_TRUE(tremolo::platform::ReadPlainDialogTemplate(bytes).has_value());
+    ASSERT_FALSE(tremolo::dialog_template::IsExtendedDialogTemplate(bytes));
+    ASSERT_TRUE(tremolo::dialog_template::ReadPlainDialogTemplate(bytes).has_value());
     for (std::size_t length = 0; length + 1 < bytes.size(); ++length) {
         SCOPED_TRACE(length);
         // The last control's creation data may end without the padding that follows.
-        EXPECT_FALSE(tremolo::platform::ReadPlainDialogTemplate(bytes.first(length)).has_value());
+        EXPECT_FALSE(tremolo::dialog_template::ReadPlainDialogTemplate(bytes.first(length)).has_value());
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(LanguageIni, NoTemplateWithoutALibraryThatHasOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const tremolo::LanguageLibrary language = Named(c.libraryPath);
+        const tremolo::app::LanguageLibrary language = Named(c.libraryPath);
         EXPECT_EQ(language.Loaded(), c.loads);
         EXPECT_TRUE(language.DialogTemplate(kSettingsTemplate).empty());
     }
@@ -133,10 +133,10 @@ TEST_F(LanguageIni, RelativeNameFoundWhereTheSystemLooks) {
 }
 
 TEST_F(LanguageIni, MissingOrUnnamedIniGivesNoLanguage) {
-    EXPECT_FALSE(tremolo::LanguageLibrary::NamedIn(ini.u16string()).Loaded());
+    EXPECT_FALSE(tremolo::app::LanguageLibrary::NamedIn(ini.u16string()).Loaded());
     WriteFileBytes(ini, "[Other]\r\nPath=Tremolo.de.dll\r\n");
-    EXPECT_FALSE(tremolo::LanguageLibrary::NamedIn(ini.u16string()).Loaded());
-    EXPECT_FALSE(tremolo::LanguageLibrary::NamedIn(u"").Loaded());
+    EXPECT_FALSE(tremolo::app::LanguageLibrary::NamedIn(ini.u16string()).Loaded());
+    EXPECT_FALSE(tremolo::app::LanguageLibrary::NamedIn(u"").Loaded());
 }
 
 TEST(ModuleLanguage, LoadedFromTheDataFolder) {
@@ -144,12 +144,12 @@ TEST(ModuleLanguage, LoadedFromTheDataFolder) {
     if (UseCommonDataFolder(scratch.path()) != scratch.path())
         GTEST_SKIP() << "the system's common folder is shared with every plug-in load here";
     // Test programs link the objects without the library's start-up.
-    ASSERT_TRUE(tremolo::LanguageDialogTemplate(kSettingsTemplate).empty());
+    ASSERT_TRUE(tremolo::app::LanguageDialogTemplate(kSettingsTemplate).empty());
     const fs::path product = scratch / "Quorvel" / "Brisolde 5.0";  // no settings file beside the tests
     fs::create_directories(product);
     WriteLanguageIni(product / "Language.ini", BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
-    tremolo::LoadLanguageLibrary();
-    const auto read = tremolo::platform::ReadDialogTemplate(tremolo::LanguageDialogTemplate(kSettingsTemplate));
+    tremolo::app::LoadLanguageLibrary();
+    const auto read = tremolo::dialog_template::ReadDialogTemplate(tremolo::app::LanguageDialogTemplate(kSettingsTemplate));
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->controls.size(), std::size(kGermanTexts));
     EXPECT_EQ(read->controls[0].text.name, kGermanTexts[0]);

@@ -34,7 +34,7 @@ TEST(LyingLanguage, ADataEntryOutsideTheImageGivesNoTemplate) {
         const fs::path library = scratch / ("Lying" + std::to_string(i) + ".dll");
         WriteLyingLanguageLibrary(ProgramFolder(), library, cases[i].lie);
         WriteLanguageIni(scratch / "Language.ini", library.u16string());
-        const auto language = tremolo::LanguageLibrary::NamedIn((scratch / "Language.ini").u16string());
+        const auto language = tremolo::app::LanguageLibrary::NamedIn((scratch / "Language.ini").u16string());
         ASSERT_TRUE(language.Loaded());
         EXPECT_EQ(!language.DialogTemplate(kSettingsTemplate).empty(), cases[i].servesTemplate);
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using tremolo::PathForm;
+using tremolo::platform::PathForm;
 
 constexpr PathForm kDrive{u'\\', true};
 constexpr PathForm kPosix{u'/', false};
@@ -33,7 +33,7 @@ TEST(PathRules, FullPaths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
-        EXPECT_EQ(tremolo::IsFullPath(c.name, c.form), c.full);
+        EXPECT_EQ(tremolo::app::IsFullPath(c.name, c.form), c.full);
     }
 }
 
@@ -48,7 +48,7 @@ TEST(PathRules, OneTrailingSeparatorGoes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.path));
-        EXPECT_EQ(tremolo::WithoutTrailingSeparator(c.path, c.form), c.without);
+        EXPECT_EQ(tremolo::app::WithoutTrailingSeparator(c.path, c.form), c.without);
     }
 }
 
@@ -69,22 +69,22 @@ TEST(PathRules, NameBesideAFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file) + " + " + Narrow(c.name));
-        EXPECT_EQ(tremolo::BesideFile(c.file, c.name, c.form), c.path);
+        EXPECT_EQ(tremolo::app::BesideFile(c.file, c.name, c.form), c.path);
     }
 }
 
 TEST(PathRules, JoinedWithTheFormsSeparator) {
-    EXPECT_EQ(tremolo::Joined(u"C:\\ProgramData", u"Quorvel", kDrive), u"C:\\ProgramData\\Quorvel");
-    EXPECT_EQ(tremolo::Joined(u"/srv/data", u"Quorvel", kPosix), u"/srv/data/Quorvel");
+    EXPECT_EQ(tremolo::app::Joined(u"C:\\ProgramData", u"Quorvel", kDrive), u"C:\\ProgramData\\Quorvel");
+    EXPECT_EQ(tremolo::app::Joined(u"/srv/data", u"Quorvel", kPosix), u"/srv/data/Quorvel");
     // An empty product name leaves two separators in a row.
-    EXPECT_EQ(tremolo::Joined(tremolo::Joined(u"/q", u"", kPosix), u"a.ini", kPosix), u"/q//a.ini");
+    EXPECT_EQ(tremolo::app::Joined(tremolo::app::Joined(u"/q", u"", kPosix), u"a.ini", kPosix), u"/q//a.ini");
 }
 
 TEST(PathRules, PathsBeyondTheBufferAreRefusedWhole) {
-    const std::u16string longest(tremolo::kMaxPathChars, u'x');
-    EXPECT_EQ(tremolo::WithinPathLimit(longest), longest);
-    EXPECT_EQ(tremolo::WithinPathLimit(longest + u'x'), u"");
-    EXPECT_EQ(tremolo::WithinPathLimit(u""), u"");
+    const std::u16string longest(tremolo::app::kMaxPathChars, u'x');
+    EXPECT_EQ(tremolo::app::WithinPathLimit(longest), longest);
+    EXPECT_EQ(tremolo::app::WithinPathLimit(longest + u'x'), u"");
+    EXPECT_EQ(tremolo::app::WithinPathLimit(u""), u"");
 }
 
 }  // namespace

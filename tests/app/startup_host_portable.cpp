@@ -1,6 +1,5 @@
 #include <dlfcn.h>
 
-#include "plugin/host_contract.h"
 #include "tests/app/startup_host.h"
 
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& library)

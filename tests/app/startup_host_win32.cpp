@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "plugin/host_contract.h"
 #include "tests/app/startup_host.h"
 
 LoadedPlugin::LoadedPlugin(const std::filesystem::path& library) : handle_(LoadLibraryW(library.wstring().c_str())) {}

@@ -76,9 +76,9 @@ WindowSize NaturalSize(int channels) {
     const ui::ControlRow& right = frame(channels == 2 ? ui::kRightFrame : ui::kLeftFrame);
     const ui::ControlRow& bottom = frame(channels == 2 ? ui::kBottomFrame : ui::kLeftFrame);
     const double widthUnits = right.x + right.cx;
-    const double heightUnits = tremolo::daw::kPictureBottom - (tremolo::daw::kStripTop - (bottom.y + bottom.cy)) + 2;
-    return {static_cast<uint32_t>(std::lround(widthUnits * tremolo::daw::kPixelsPerUnitX)),
-            static_cast<uint32_t>(std::lround(heightUnits * tremolo::daw::kPixelsPerUnitY))};
+    const double heightUnits = tremolo::dpf::kPictureBottom - (tremolo::dpf::kStripTop - (bottom.y + bottom.cy)) + 2;
+    return {static_cast<uint32_t>(std::lround(widthUnits * tremolo::dpf::kPixelsPerUnitX)),
+            static_cast<uint32_t>(std::lround(heightUnits * tremolo::dpf::kPixelsPerUnitY))};
 }
 
 WindowSize Scaled(WindowSize size, double scale) {
@@ -503,8 +503,8 @@ TEST_P(ClapWindow, AClickTogglesTheBoxDrawnUnderItAtEveryScale) {
         const auto pixel = [scale](double units, double perUnit) { return std::to_string(std::lround(units * perUnit * scale)); };
         const HostRun click = RunProgram(TREMOLO_XDOTOOL,
                                          {"mousemove", "--window", std::to_string(window),
-                                          pixel(box.x + box.cx / 2.0, tremolo::daw::kPixelsPerUnitX),
-                                          pixel(box.y + box.cy / 2.0, tremolo::daw::kPixelsPerUnitY), "click", "1"},
+                                          pixel(box.x + box.cx / 2.0, tremolo::dpf::kPixelsPerUnitX),
+                                          pixel(box.y + box.cy / 2.0, tremolo::dpf::kPixelsPerUnitY), "click", "1"},
                                          {"DISPLAY=" + display_->Name()});
         ASSERT_EQ(click.exitCode, 0) << click.err;
         // The window takes the click when its timer next runs, the

@@ -13,11 +13,11 @@
 
 namespace {
 
-using tremolo::daw::PictureGain;
-using tremolo::daw::PictureSettings;
-using tremolo::daw::PictureSettingsOf;
-using tremolo::daw::PictureSpan;
-using tremolo::daw::TimelinePlace;
+using tremolo::dpf::PictureGain;
+using tremolo::dpf::PictureSettings;
+using tremolo::dpf::PictureSettingsOf;
+using tremolo::dpf::PictureSpan;
+using tremolo::dpf::TimelinePlace;
 
 constexpr const PluginVariant& kStereo = kPluginVariants[1];
 constexpr uint32_t kRate = 48000;

@@ -126,7 +126,7 @@ const ModuleCase kModuleCases[] = {
      std::nullopt, {Processor(0), 0.0f}},
     {"the right note value one shorter than the host's", {{Processor(2), 3.0f}},
      OnProcessorControl(kRightNoteRow, 0.9), std::nullopt, {Processor(2), 4.0f}},
-    {"the left volume to 100 %", {}, tremolo::daw::PointOnControl(tremolo::ui::kVolLSlider, 0.5), tremolo::daw::PointOnControl(tremolo::ui::kVolLSlider, -0.2),
+    {"the left volume to 100 %", {}, tremolo::dpf::PointOnControl(tremolo::ui::kVolLSlider, 0.5), tremolo::dpf::PointOnControl(tremolo::ui::kVolLSlider, -0.2),
      {1, 1.0f}},
 };
 

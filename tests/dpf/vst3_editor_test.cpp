@@ -97,7 +97,7 @@ protected:
 
     // A click on "Link channels", as a person makes it.
     void ClickLock() {
-        const tremolo::daw::PixelPoint box = tremolo::daw::PointOnControl(tremolo::ui::kLockChBox, 0.5);
+        const tremolo::dpf::PixelPoint box = tremolo::dpf::PointOnControl(tremolo::ui::kLockChBox, 0.5);
         ASSERT_TRUE(window->ClickChild(static_cast<int>(box.x), static_cast<int>(box.y)));
         window->PumpMessages(200);
     }

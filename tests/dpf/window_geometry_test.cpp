@@ -8,21 +8,21 @@
 
 namespace {
 
-using tremolo::daw::UnitRect;
+using tremolo::dpf::UnitRect;
 
 bool Intersect(const UnitRect& a, const UnitRect& b) {
     return a.x <= b.x + b.cx && b.x <= a.x + a.cx && a.y <= b.y + b.cy && b.y <= a.y + a.cy;
 }
 
 UnitRect DrawnEdges(const tremolo::ui::ControlRow& row) {
-    return tremolo::daw::FrameEdges(tremolo::daw::ClearOfFramesAbove(tremolo::daw::RectOf(row)),
+    return tremolo::dpf::FrameEdges(tremolo::dpf::ClearOfFramesAbove(tremolo::dpf::RectOf(row)),
                                     row.kind == tremolo::ui::DialogItemKind::Frame);
 }
 
 TEST(WindowGeometry, FramesNestOrKeepApart) {
     for (const tremolo::ui::ControlRow& a : tremolo::ui::kSettingsControls)
         for (const tremolo::ui::ControlRow& b : tremolo::ui::kSettingsControls) {
-            if (&a == &b || !tremolo::daw::IsFrame(a) || !tremolo::daw::IsFrame(b)) continue;
+            if (&a == &b || !tremolo::dpf::IsFrame(a) || !tremolo::dpf::IsFrame(b)) continue;
             SCOPED_TRACE(std::to_string(a.id) + " and " + std::to_string(b.id));
             const UnitRect edgesA = DrawnEdges(a), edgesB = DrawnEdges(b);
             EXPECT_TRUE(edgesA.Contains(edgesB) || edgesB.Contains(edgesA) || !Intersect(edgesA, edgesB));
@@ -37,9 +37,9 @@ TEST(WindowGeometry, LockFrameHoldsTheLockBelowTheChannels) {
         ADD_FAILURE() << "no control " << id;
         return tremolo::ui::kSettingsControls[0];
     };
-    const UnitRect lockFrame = tremolo::daw::ClearOfFramesAbove(tremolo::daw::RectOf(row(tremolo::ui::kBottomFrame)));
-    EXPECT_TRUE(lockFrame.Contains(tremolo::daw::RectOf(row(tremolo::ui::kLockChBox))));
-    const UnitRect left = tremolo::daw::RectOf(row(tremolo::ui::kLeftFrame));
+    const UnitRect lockFrame = tremolo::dpf::ClearOfFramesAbove(tremolo::dpf::RectOf(row(tremolo::ui::kBottomFrame)));
+    EXPECT_TRUE(lockFrame.Contains(tremolo::dpf::RectOf(row(tremolo::ui::kLockChBox))));
+    const UnitRect left = tremolo::dpf::RectOf(row(tremolo::ui::kLeftFrame));
     EXPECT_GE(lockFrame.y, left.y + left.cy);
 }
 

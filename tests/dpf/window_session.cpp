@@ -111,10 +111,10 @@ const std::vector<WindowCase> kWindowCases = {
 };
 
 PointOnWindow OnProcessorControl(ProcessorControlRow row, double share) {
-    for (const tremolo::daw::ProcessorPlace& place : tremolo::daw::kProcessorPlaces)
+    for (const tremolo::dpf::ProcessorPlace& place : tremolo::dpf::kProcessorPlaces)
         if (place.row == row)
-            return {std::lround((place.control.x + share * place.control.cx) * tremolo::daw::kPixelsPerUnitX),
-                    std::lround((place.control.y + place.control.cy / 2.0) * tremolo::daw::kPixelsPerUnitY)};
+            return {std::lround((place.control.x + share * place.control.cx) * tremolo::dpf::kPixelsPerUnitX),
+                    std::lround((place.control.y + place.control.cy / 2.0) * tremolo::dpf::kPixelsPerUnitY)};
     return {-1, -1};
 }
 
@@ -153,13 +153,13 @@ void PlayWindowCase(const WindowCase& test, const WindowHost& host, const Window
 
     probe.Next(kJackRate / 4);  // the silence before the connections carry the level
     for (const uint16_t box : test.clicks) {
-        std::vector<std::string> click = moveTo(tremolo::daw::PointOnControl(box, 0.5));
+        std::vector<std::string> click = moveTo(tremolo::dpf::PointOnControl(box, 0.5));
         click.insert(click.end(), {"click", "1"});
         xdotool(click);
     }
-    std::vector<std::string> drag = moveTo(tremolo::daw::PointOnControl(test.dragged, 0.5));
+    std::vector<std::string> drag = moveTo(tremolo::dpf::PointOnControl(test.dragged, 0.5));
     drag.insert(drag.end(), {"mousedown", "1"});
-    const std::vector<std::string> end = moveTo(tremolo::daw::PointOnControl(test.dragged, test.toTop ? -0.2 : 1.2));
+    const std::vector<std::string> end = moveTo(tremolo::dpf::PointOnControl(test.dragged, test.toTop ? -0.2 : 1.2));
     drag.insert(drag.end(), end.begin(), end.end());
     drag.insert(drag.end(), {"mouseup", "1"});
     xdotool(drag);

@@ -59,7 +59,7 @@ private:
 
 // Where a person sees the template's controls: the window's own
 // PointOnControl; and the processor's:
-using PointOnWindow = tremolo::daw::PixelPoint;
+using PointOnWindow = tremolo::dpf::PixelPoint;
 // Where a person sees a processor's control in the stereo window, whose
 // strip starts right below the template: across it by `share`, in the
 // middle of its height.

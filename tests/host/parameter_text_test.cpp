@@ -12,18 +12,18 @@ namespace {
 
 // Every stored value a kind's range holds: hundredths from its minimum to
 // its maximum, a switch's 0 and 1.
-std::vector<int32_t> StoredValuesInRange(const ParameterInfo& parameter) {
+std::vector<uint32_t> StoredValuesInRange(const ParameterInfo& parameter) {
     const TremoloKindInfo& kind = KindOf(parameter);
     if (!KeptAsHundredths(parameter)) return {0, 1};
-    std::vector<int32_t> values;
-    for (auto stored = static_cast<int32_t>(kind.minimum * 100 + 0.5); stored <= kind.maximum * 100 + 0.5; ++stored)
+    std::vector<uint32_t> values;
+    for (auto stored = static_cast<uint32_t>(kind.minimum * 100 + 0.5); stored <= kind.maximum * 100 + 0.5; ++stored)
         values.push_back(stored);
     return values;
 }
 
 TEST(ParameterText, EveryPrintedValueReadsBackAsItsStoredValue) {
     for (const ParameterInfo& parameter : Parameters())
-        for (const int32_t stored : StoredValuesInRange(parameter))
+        for (const uint32_t stored : StoredValuesInRange(parameter))
             for (const std::string& printed :
                  {RecordValueText(parameter, stored), ReadableValueText(parameter, stored)}) {
                 SCOPED_TRACE(std::string(parameter.key) + "=" + printed);
@@ -43,7 +43,7 @@ TEST(ParameterText, ReadableValuesAreWrittenInTheirOwnDigits) {
 struct AcceptedForm : NamedCase {
     std::string setting;
     std::string key;
-    int32_t stored;
+    uint32_t stored;
 };
 
 class AcceptedForms : public testing::TestWithParam<AcceptedForm> {};

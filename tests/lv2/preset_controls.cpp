@@ -8,7 +8,7 @@
 namespace {
 
 // StoredPreset's fields are in table order.
-std::array<uint32_t, kParameterCount> StoredOf(const StoredPreset& p) {
+StoredValues StoredOf(const StoredPreset& p) {
     return {p.dryOut,
             p.volL,
             p.volR,
@@ -28,7 +28,7 @@ std::string ShortestText(double value) {
 }  // namespace
 
 std::vector<ControlSetting> ControlsOf(const StoredPreset& preset, const PluginVariant& variant) {
-    const std::array<uint32_t, kParameterCount> stored = StoredOf(preset);
+    const StoredValues stored = StoredOf(preset);
     std::vector<ControlSetting> controls;
     for (const uint8_t row : variant.controls) {
         const ParameterDescriptor& p = kParameterTable[row];

@@ -10,9 +10,9 @@
 
 namespace {
 
-using tremolo::platform::DialogControl;
-using tremolo::platform::DialogTemplate;
-using tremolo::platform::NameOrOrdinal;
+using tremolo::dialog_template::DialogControl;
+using tremolo::dialog_template::DialogTemplate;
+using tremolo::dialog_template::NameOrOrdinal;
 
 constexpr int kSlider = 10, kBox = 11, kFrame = 12;
 
@@ -27,9 +27,9 @@ std::vector<std::byte> SmallDialog() {
         return c;
     };
     dialog.controls = {control(kSlider, {0, u"MSCTLS_TRACKBAR32"}, 0),
-                       control(kBox, {tremolo::platform::kButtonClass, {}}, TREMOLO_BS_AUTOCHECKBOX),
-                       control(kFrame, {tremolo::platform::kButtonClass, {}}, TREMOLO_BS_GROUPBOX)};
-    return tremolo::platform::WriteDialogTemplate(dialog);
+                       control(kBox, {tremolo::dialog_template::kButtonClass, {}}, TREMOLO_BS_AUTOCHECKBOX),
+                       control(kFrame, {tremolo::dialog_template::kButtonClass, {}}, TREMOLO_BS_GROUPBOX)};
+    return tremolo::dialog_template::WriteDialogTemplate(dialog);
 }
 
 std::vector<std::pair<HWND, uint32_t>> g_seen;

@@ -5,7 +5,7 @@
 
 #include "dialog_template/dialog_template.h"
 
-inline tremolo::platform::DialogTemplate WithClassNamesFolded(tremolo::platform::DialogTemplate dialog) {
+inline tremolo::dialog_template::DialogTemplate WithClassNamesFolded(tremolo::dialog_template::DialogTemplate dialog) {
     for (auto& control : dialog.controls)
         for (char16_t& c : control.windowClass.name)
             if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');

@@ -31,11 +31,11 @@ std::string ProgramFolder() {
 std::string PluginPath() { return ProgramFolder() + PluginFileName(); }
 #endif
 
-PluginLibrary Load() {
+PluginEntryPoints Load() {
     std::string error;
     void* module = tremolo::platform::LoadPluginModule(PluginPath(), error);
     if (module == nullptr) Fail(error);
-    const PluginLibrary entry = FindEntryPoints(module);
+    const PluginEntryPoints entry = FindEntryPoints(module);
     const std::string_view missing = FirstMissing(entry, AllEntryPointNames());
     if (!missing.empty()) Fail("missing entry point " + std::string(missing));
     return entry;
@@ -51,7 +51,7 @@ std::string PluginFileName() {
 #endif
 }
 
-const PluginLibrary& Plugin() {
-    static const PluginLibrary library = Load();
+const PluginEntryPoints& Plugin() {
+    static const PluginEntryPoints library = Load();
     return library;
 }

@@ -5,12 +5,10 @@
 
 #include "plugin_loader/plugin_loader.h"
 
-using PluginLibrary = PluginEntryPoints;
-
 // Loads the library that lies beside the running program, once per process,
 // and resolves every entry point by name. Aborts the program with a message
 // when the library or a name is missing: no test could run without them.
-const PluginLibrary& Plugin();
+const PluginEntryPoints& Plugin();
 
 // The file name of the library on this platform.
 std::string PluginFileName();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 struct RegistryValue {
     uint32_t type;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 class ScratchFolder {
 public:

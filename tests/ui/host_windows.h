@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 #include "base/window_messages.h"
 
 struct PostedCommand {

@@ -51,7 +51,7 @@ HMODULE LoadRuntimeThroughItsAssembly() {
 
 TEST(PluginHeap, PresetChildrenAreBlocksOfTheHostsRuntime) {
     ASSERT_NE(LoadRuntimeThroughItsAssembly(), nullptr);
-    const PluginLibrary& plugin = Plugin();  // loaded after the runtime, as by a host
+    const PluginEntryPoints& plugin = Plugin();  // loaded after the runtime, as by a host
     EffectSettings* record = nullptr;
     ASSERT_EQ(plugin.Initialize(nullptr, nullptr, nullptr, &record), 1);
     void* root = NewHostElement(u"Preset");

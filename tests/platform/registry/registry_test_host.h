@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/host_contract.h"
+#include "base/abi_types.h"
 
 HKEY CurrentUserKey();
 

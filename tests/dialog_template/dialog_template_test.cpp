@@ -14,7 +14,7 @@
 #endif
 
 // Readable failures: the fields that differ, not raw bytes.
-namespace tremolo::platform {
+namespace tremolo::dialog_template {
 namespace {
 std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 void Print(const NameOrOrdinal& name, std::ostream* os) {
@@ -32,12 +32,12 @@ void PrintTo(const DialogControl& c, std::ostream* os) {
     Print(c.text, os);
     *os << " data " << c.creationData.size() << "}";
 }
-}  // namespace tremolo::platform
+}  // namespace tremolo::dialog_template
 
 namespace {
 
-using tremolo::platform::ReadDialogTemplate;
-using tremolo::platform::WriteDialogTemplate;
+using tremolo::dialog_template::ReadDialogTemplate;
+using tremolo::dialog_template::WriteDialogTemplate;
 using tremolo::ui::SettingsDialogLayout;
 
 TEST(DialogTemplate, LayoutReadsBackWhole) {
