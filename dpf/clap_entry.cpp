@@ -1,10 +1,12 @@
 // The CLAP plug-ins' entry: the framework's, whose plug-ins' parameter texts
-// get the unit. CLAP's parameter information has no unit, so a host's
+// get the unit, and whose window is refused where no display would take it
+// (the framework's would crash the host there). CLAP's parameter information has no unit, so a host's
 // generic control shows the text alone, and the framework's is the bare
 // number ("50.000000"); with the unit a level reads "50 %" and a rate
 // "9 Hz", as a VST3 host shows them from the parameter's unit. The build
 // renames the framework's entry to tremolo_framework_clap_entry.
 #include <clap/entry.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/params.h>
 #include <clap/plugin-factory.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 
 #include "dpf/parameter_layout.h"
+#include "platform/display_probe.h"
 
 #undef clap_entry
 
@@ -26,9 +29,11 @@ constexpr const PluginVariant& kVariant = kPluginVariants[TREMOLO_DAW_CHANNELS -
 struct Framework {
     const void*(CLAP_ABI* extension)(const clap_plugin_t*, const char*);
     const clap_plugin_params_t* params;
+    const clap_plugin_gui_t* gui;
 };
 Framework gFramework{};
 clap_plugin_params_t gParams{};
+clap_plugin_gui_t gGui{};
 
 const clap_plugin_factory_t& FrameworkFactory() {
     return *static_cast<const clap_plugin_factory_t*>(tremolo_framework_clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
@@ -49,16 +54,26 @@ bool CLAP_ABI ValueToText(const clap_plugin_t* plugin, clap_id id, double value,
     return length > 0 && static_cast<uint32_t>(length) < size;
 }
 
+bool CLAP_ABI CreateWindow(const clap_plugin_t* plugin, const char* api, bool floating) {
+    return tremolo::platform::DisplayAvailable() && gFramework.gui->create(plugin, api, floating);
+}
+
 const void* CLAP_ABI Extension(const clap_plugin_t* plugin, const char* id) {
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &gParams;
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0 && gFramework.gui != nullptr) return &gGui;
     return gFramework.extension(plugin, id);
 }
 
 bool FillFramework(const clap_plugin_t* plugin) {
     gFramework = {plugin->get_extension,
-                  static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS))};
+                  static_cast<const clap_plugin_params_t*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS)),
+                  static_cast<const clap_plugin_gui_t*>(plugin->get_extension(plugin, CLAP_EXT_GUI))};
     gParams = *gFramework.params;
     gParams.value_to_text = ValueToText;
+    if (gFramework.gui != nullptr) {
+        gGui = *gFramework.gui;
+        gGui.create = CreateWindow;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "dpf/lv2_window/DistrhoPluginInfo.h"
 #include "dpf/lv2_window_ports.h"
+#include "platform/display_probe.h"
 
 // The wrapper's ports are the DAW parameters' indices only without any port
 // of audio or messages before them.
@@ -83,7 +84,8 @@ std::vector<const LV2_Feature*> FeaturesFor(Window& window, const LV2_Feature* c
 LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) noexcept {
-    if (write == nullptr) return nullptr;
+    // The framework's window would fail on its first call without a display.
+    if (write == nullptr || !tremolo::platform::DisplayAvailable()) return nullptr;
     try {
         auto window = std::make_unique<Window>();
         window->write = write;

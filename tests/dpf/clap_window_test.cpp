@@ -638,4 +638,22 @@ TEST_P(ClapWindow, OpensAndClosesManyTimesLeavingNoTraceWhileAudioRuns) {
     ExpectSameBits(AudioThread::Reference(alone, GetParam(), audio.Blocks()), audio.Output());
 }
 
+// A host with no display (a desktop without X, say) is refused the window,
+// where the framework's would crash it.
+TEST(ClapWindowWithoutDisplay, IsRefused) {
+    const ClapModule module(ClapModulePath(2));
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":65533", 1);  // where no server listens
+            ClapInstance instance(module, 48000, 256);
+            try {
+                ClapGui gui(instance);
+                _exit(1);
+            } catch (const std::runtime_error&) {
+                _exit(0);
+            }
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -189,6 +190,23 @@ TEST(Lv2WindowModule, ChangesReachTheLv2Ports) {
         EXPECT_EQ(host.touches.front(), (Touch{test.heard.port, true}));
         EXPECT_EQ(host.touches.back(), (Touch{test.heard.port, false}));
     }
+}
+
+// A host with no display to open the window on (a desktop without X, say)
+// is refused the window, where the framework's would crash it.
+TEST(Lv2WindowModule, WithoutADisplayIsRefused) {
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":65533", 1);  // where no server listens
+            void* module = dlopen(TREMOLO_LV2_STEREO_WINDOW, RTLD_NOW | RTLD_LOCAL);
+            const auto entry = module == nullptr ? nullptr
+                                                 : reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(
+                                                       dlsym(module, "lv2ui_descriptor"));
+            if (entry == nullptr) _exit(2);
+            const WindowHost host(*entry(0));
+            _exit(host.Shown() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
