@@ -41,12 +41,22 @@ extern "C" void CleanUpAndDie(int signal) {
     DieOf(signal);
 }
 
+// The cleanup signals but those the user has chosen to ignore (as nohup
+// does SIGHUP), which must neither end the run nor stop a commit.
 sigset_t CleanupSignalSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : kCleanupSignals) sigaddset(&set, signal);
+    for (const int signal : kCleanupSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        sigaddset(&set, signal);
+    }
     return set;
 }
+
+// Set by the batch's watcher as soon as it takes a signal, before it waits
+// for the commits under way.
+std::atomic<bool> signalTaken{false};
 
 std::mutex installLock;
 int installed = 0;
@@ -105,6 +115,7 @@ SignalsToWatcher::SignalsToWatcher() : state_(std::make_unique<State>()) {
         while (!state->done.load()) {
             const int signal = sigtimedwait(&signals, nullptr, &kPoll);
             if (signal < 0) continue;
+            signalTaken.store(true);
             const std::lock_guard lock(StagedRegistryLock());
             CleanUp();
             DieOf(signal);
@@ -124,3 +135,13 @@ CleanupSignalsHeld::CleanupSignalsHeld() {
 }
 
 CleanupSignalsHeld::~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool EndingOnSignal() noexcept {
+    if (signalTaken.load()) return true;
+    const sigset_t watched = CleanupSignalSet();
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (const int signal : kCleanupSignals)
+        if (sigismember(&watched, signal) == 1 && sigismember(&pending, signal) == 1) return true;
+    return false;
+}

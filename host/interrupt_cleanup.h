@@ -57,6 +57,12 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// True once a cleanup signal has come that will end the run: taken by the
+// batch's watcher, or waiting while this thread holds the signals. A commit
+// then does not begin, so that a file's outputs from before the signal are
+// all there is. Call it while the signals are held.
+bool EndingOnSignal() noexcept;
+
 // The signals of kCleanupSignals held in this thread while one lives.
 class CleanupSignalsHeld {
 public:

@@ -28,16 +28,22 @@ StagedOutput::StagedOutput(const std::string& finalPath) : file_(finalPath, File
 StagedOutput::~StagedOutput() { UnregisterStaged(registered_); }
 
 // A signal during the commit ends the run after it, the output in place or
-// (the commit failed) removed.
+// (the commit failed) removed; one that came before it stops it, and the
+// staged file goes as the run ends.
 void StagedOutput::Commit() {
-    bool committed;
+    bool committed = false;
+    bool stopped = false;
     {
         const CleanupSignalsHeld held;
         const std::shared_lock registry(StagedRegistryLock());
-        committed = file_.Commit();
-        UnregisterStaged(registered_);
-        registered_ = kMaxStagedAtOnce;
+        stopped = EndingOnSignal();
+        if (!stopped) {
+            committed = file_.Commit();
+            UnregisterStaged(registered_);
+            registered_ = kMaxStagedAtOnce;
+        }
     }
+    if (stopped) throw HostError("stopped by a signal before the output was replaced");
     if (!committed) throw HostError(file_.error());
 }
 

@@ -113,4 +113,22 @@ TEST(HostBatch, InterruptedKeepsTheEarlierOutputs) {
     EXPECT_EQ(folder.Entries(), before);
 }
 
+// Under nohup a hangup leaves the batch to finish, as it leaves a run of one
+// file.
+TEST(HostBatch, AnIgnoredHangupLetsItFinish) {
+    const ScratchFolder folder;
+    const std::vector<std::string> inputs = MakeBatch(folder);
+    const sighandler_t before = signal(SIGHUP, SIG_IGN);  // the host inherits it, as from nohup
+    const HostRun run = RunProgram(
+        TREMOLO_HOST_PATH,
+        Joined(Joined({"process"}, inputs), {"--output-dir", folder / "out", "-q", "--plugin", FAKE_PLUGIN_SIGNALLING_PATH}),
+        {"FAKE_PLUGIN_SIGNAL=" + std::to_string(SIGHUP)});
+    signal(SIGHUP, before);
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"})
+        EXPECT_TRUE(fs::exists(folder / "out" / name)) << name;
+}
+
 }  // namespace

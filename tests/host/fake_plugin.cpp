@@ -4,6 +4,8 @@
 //   FAKE_PLUGIN_REFUSING     OpenStream refuses every format
 //   FAKE_PLUGIN_OVERRUNNING  ProcessStream claims a frame more than it was asked for
 //   FAKE_PLUGIN_SIGNALLING   the process is told to terminate inside ProcessStream
+//                            (SIGTERM, or the signal number FAKE_PLUGIN_SIGNAL
+//                            names in the environment)
 // None of them keeps presets: the preset entry points all refuse.
 #include "tests/host/fake_plugin.h"
 
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <type_traits>
 
 #include "plugin/host_contract.h"
@@ -51,7 +54,8 @@ uint32_t ProcessStream(StreamBuffer* buffer, EffectSettings*) {
 #if defined(FAKE_PLUGIN_SIGNALLING)
     // To the process, as a user's kill is: a thread that holds the signal
     // does not take it, another does.
-    kill(getpid(), SIGTERM);
+    const char* named = std::getenv("FAKE_PLUGIN_SIGNAL");
+    kill(getpid(), named != nullptr ? std::atoi(named) : SIGTERM);
 #endif
 #if defined(FAKE_PLUGIN_OVERRUNNING)
     buffer->FramesProduced = static_cast<uint32_t>(buffer->FrameCount) + 1;
