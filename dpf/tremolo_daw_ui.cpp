@@ -110,10 +110,10 @@ std::string WindowText(uint16_t id, const char* english) {
     return english;
 }
 
-std::string ProcessorText(const ProcessorControl& control, ProcessorControlRow row) {
+std::string ProcessorText(ProcessorControlRow row) {
     const tremolo::daw::ProcessorTextIds& ids = tremolo::daw::kProcessorTextIds[row];
     return WindowText(kVariant.channels == 1 ? ids.monoLabel : ids.label,
-                      ProcessorControlName(kVariant, control).c_str());
+                      ProcessorControlName(kVariant, kProcessorControls[row]).c_str());
 }
 
 // The note values as the chooser shows them; first asked for when the
@@ -194,7 +194,7 @@ void AddProcessorItems(std::vector<Item>& items) {
         const std::optional<uint32_t> index = ProcessorIndex(at.row);
         if (!index) continue;
         const ProcessorControl& control = kProcessorControls[at.row];
-        const std::string name = ProcessorText(control, at.row);
+        const std::string name = ProcessorText(at.row);
         switch (control.kind) {
             case ProcessorControlKind::Switch: items.push_back({ItemKind::Box, place(at.control), name, *index}); break;
             case ProcessorControlKind::NoteValue:
