@@ -5,6 +5,7 @@
 #include "dialog_template/dialog_template.h"
 #include "platform/folders.h"
 #include "platform/profile_store.h"
+#include "platform/string_block.h"
 
 using tremolo::platform::ProfileReader;
 
@@ -45,10 +46,17 @@ std::span<const std::byte> LanguageLibrary::DialogTemplate(std::uint16_t id) con
     return converted_.emplace(id, dialog_template::WriteDialogTemplate(*plain)).first->second;
 }
 
+std::u16string LanguageLibrary::String(std::uint16_t id) const {
+    if (!resources_) return {};
+    return platform::StringInBlock(resources_->StringBlock(platform::StringBlockId(id)), id).value_or(u"");
+}
+
 void LoadLanguageLibrary() {
     ModuleLanguage() = LanguageLibrary::NamedIn(GetDataFilePath(u"Language.ini", nullptr, nullptr));
 }
 
 std::span<const std::byte> LanguageDialogTemplate(std::uint16_t id) { return ModuleLanguage().DialogTemplate(id); }
+
+std::u16string LanguageString(std::uint16_t id) { return ModuleLanguage().String(id); }
 
 }  // namespace tremolo::app

@@ -26,6 +26,9 @@ public:
     // plain form is given out converted. Anything else leaves the caller on
     // its built-in template. The bytes last as long as the library.
     std::span<const std::byte> DialogTemplate(std::uint16_t id) const;
+    // String `id` of the string table; empty when there is none or its
+    // block is damaged, where the caller keeps its built-in text.
+    std::u16string String(std::uint16_t id) const;
 
 private:
     std::unique_ptr<platform::ResourceLibrary> resources_;

@@ -14,9 +14,11 @@
 
 #include "DistrhoUI.hpp"
 #include "app/language_library.h"
+#include "app/language_resources.h"
 #include "dpf/daw_values.h"
 #include "dpf/gain_picture.h"
 #include "dpf/window_geometry.h"
+#include "dpf/window_texts.h"
 #if DISTRHO_UI_USE_NANOVG
 #include "dpf/nanovg_painter.h"
 #else
@@ -96,6 +98,36 @@ std::string TextOf(const ui::ControlRow& row, const std::map<uint32_t, std::stri
     return translated != texts.end() ? translated->second : tremolo::text::Utf16ToUtf8(row.text);
 }
 
+// One of the window's own texts in the language that the template's texts
+// loaded, else the built-in English.
+std::string WindowText(uint16_t id, const char* english) {
+    try {
+        const std::u16string text = tremolo::app::LanguageString(id);
+        if (!text.empty()) return tremolo::text::Utf16ToUtf8(text);
+    } catch (...) {
+        // The built-in text. Nothing leaves into the host.
+    }
+    return english;
+}
+
+std::string ProcessorText(ProcessorControlRow row) {
+    const tremolo::dpf::ProcessorTextIds& ids = tremolo::dpf::kProcessorTextIds[row];
+    return WindowText(kVariant.channels == 1 ? ids.monoLabel : ids.label,
+                      ProcessorControlName(kVariant, kProcessorControls[row]).c_str());
+}
+
+// The note values as the chooser shows them; first asked for when the
+// window draws, after its items have loaded the language.
+const std::array<std::string, kNoteValueCount>& NoteTexts() {
+    static const std::array<std::string, kNoteValueCount> texts = [] {
+        std::array<std::string, kNoteValueCount> made;
+        for (uint32_t note = 0; note < kNoteValueCount; ++note)
+            made[note] = WindowText(tremolo::dpf::kNoteValueTextIds[note], kNoteValues[note].label);
+        return made;
+    }();
+    return texts;
+}
+
 // The template's controls of the variant's parameters, the frames around
 // them and the labels in those frames; a mono window has no right channel.
 std::vector<Item> TemplateItems() {
@@ -162,7 +194,7 @@ void AddProcessorItems(std::vector<Item>& items) {
         const std::optional<uint32_t> index = ProcessorIndex(at.row);
         if (!index) continue;
         const ProcessorControl& control = kProcessorControls[at.row];
-        const std::string name = ProcessorControlName(kVariant, control);
+        const std::string name = ProcessorText(at.row);
         switch (control.kind) {
             case ProcessorControlKind::Switch: items.push_back({ItemKind::Box, place(at.control), name, *index}); break;
             case ProcessorControlKind::NoteValue:
@@ -638,7 +670,7 @@ private:
                                                                    kNoteValueCount - 1));
         const Rgb& ink = On(ProcessorIndex(kSyncRow)) ? kInk : kGreyInk;
         Text(p, "\xe2\x97\x82", r.x + 2, r.y, 6, r.cy, true, kInk);
-        Text(p, kNoteValues[note].label, r.x, r.y, r.cx, r.cy, true, ink);
+        Text(p, NoteTexts()[note], r.x, r.y, r.cx, r.cy, true, ink);
         Text(p, "\xe2\x96\xb8", r.x + r.cx - 8, r.y, 6, r.cy, true, kInk);
     }
 

@@ -4,7 +4,8 @@
 // (signed, so that it may lie before it), the size it claims, then the
 // image's first bytes; the rest of the mapping is zeros, as the loader
 // fills it. Only a resource wholly inside the mapping may come back, and
-// every byte of it is read, as the template reader then reads it.
+// every byte of it is read, as the template reader then reads it, and the
+// string block reader.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "fuzz/require.h"
 #include "dialog_template/dialog_template.h"
 #include "platform/image_bounds.h"
+#include "platform/string_block.h"
 
 namespace {
 
@@ -53,5 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::byte b : resource) sum += std::to_integer<unsigned>(b);
     g_byteSum = sum;
     (void)tremolo::dialog_template::ReadDialogTemplate(resource);
+    for (std::uint16_t id = 0; id < tremolo::platform::kStringsPerBlock; ++id)
+        (void)tremolo::platform::StringInBlock(resource, id);
     return 0;
 }

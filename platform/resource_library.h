@@ -26,6 +26,8 @@ public:
     // The raw bytes of dialog resource `id` in any language, valid while the
     // library lives; empty when there is none.
     std::span<const std::byte> DialogResource(std::uint16_t id) const noexcept;
+    // The same for block `blockId` of the string table (platform/string_block.h).
+    std::span<const std::byte> StringBlock(std::uint16_t blockId) const noexcept;
 
 private:
     struct Impl;

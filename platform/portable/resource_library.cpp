@@ -23,6 +23,7 @@ namespace {
 // A language's resources are a few kilobytes; anything this large is not one.
 constexpr off_t kMaxFileBytes = off_t(16) << 20;
 constexpr std::uint16_t kDialogType = 5;
+constexpr std::uint16_t kStringType = 6;
 
 bool ReadExactly(int fd, std::span<std::byte> into) {
     while (!into.empty()) {
@@ -77,6 +78,10 @@ std::unique_ptr<ResourceLibrary> ResourceLibrary::OpenAsData(const std::u16strin
 
 std::span<const std::byte> ResourceLibrary::DialogResource(std::uint16_t id) const noexcept {
     return FindResource(impl_->entries, kDialogType, id);
+}
+
+std::span<const std::byte> ResourceLibrary::StringBlock(std::uint16_t blockId) const noexcept {
+    return FindResource(impl_->entries, kStringType, blockId);
 }
 
 }  // namespace tremolo::platform

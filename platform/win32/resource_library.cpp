@@ -12,6 +12,8 @@ namespace {
 // As data and as an image resource: no entry point, no imports, no TLS
 // callbacks; the resource functions still find everything.
 constexpr DWORD kDataOnly = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+constexpr WORD kDialogType = 5;  // RT_DIALOG
+constexpr WORD kStringType = 6;  // RT_STRING
 
 // The image's mapping, as long as its headers say; the handle of a library
 // loaded as data is its base address with a mark in the low bits. The
@@ -46,13 +48,27 @@ std::unique_ptr<ResourceLibrary> ResourceLibrary::OpenAsData(const std::u16strin
     return std::unique_ptr<ResourceLibrary>(new ResourceLibrary(std::make_unique<Impl>(module)));
 }
 
-std::span<const std::byte> ResourceLibrary::DialogResource(std::uint16_t id) const noexcept {
-    const HRSRC found = FindResourceW(impl_->module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
+namespace {
+
+// The resource's bytes, in any language, where they lie inside the image.
+std::span<const std::byte> ResourceInImage(HMODULE module, std::span<const std::byte> image, WORD type,
+                                           std::uint16_t id) {
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
     if (found == nullptr) return {};
-    const HGLOBAL loaded = LoadResource(impl_->module, found);
+    const HGLOBAL loaded = LoadResource(module, found);
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     // The directory's data entry gives place and size unchecked.
-    return BytesInside(impl_->image, bytes, SizeofResource(impl_->module, found));
+    return BytesInside(image, bytes, SizeofResource(module, found));
+}
+
+}  // namespace
+
+std::span<const std::byte> ResourceLibrary::DialogResource(std::uint16_t id) const noexcept {
+    return ResourceInImage(impl_->module, impl_->image, kDialogType, id);
+}
+
+std::span<const std::byte> ResourceLibrary::StringBlock(std::uint16_t blockId) const noexcept {
+    return ResourceInImage(impl_->module, impl_->image, kStringType, blockId);
 }
 
 }  // namespace tremolo::platform

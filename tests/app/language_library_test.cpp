@@ -1,13 +1,17 @@
 // The language library that Language.ini names: the shipped German one, in
 // either template form, a library without the window's template, and the
-// ways of naming none.
+// ways of naming none; its string table, whole and damaged.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
 
 #include "app/language_library.h"
 #include "app/language_resources.h"
 #include "dialog_template/dialog_template.h"
+#include "dpf/window_texts.h"
 #include "platform/resource_library.h"
+#include "platform/string_block.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/folded_class_names.h"
 #include "tests/support/temp_folder.h"
@@ -139,6 +143,82 @@ TEST_F(LanguageIni, MissingOrUnnamedIniGivesNoLanguage) {
     EXPECT_FALSE(tremolo::app::LanguageLibrary::NamedIn(u"").Loaded());
 }
 
+// The DAW window's own texts: each one German, where the library has it;
+// an id it has no string for, in a block it has or not, and a library
+// without a string table give none.
+TEST_F(LanguageIni, GermanLibraryGivesTheWindowsOwnTexts) {
+    const tremolo::app::LanguageLibrary german = Named(BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string());
+    const struct {
+        std::uint16_t id;
+        std::u16string_view text;
+    } cases[] = {
+        {tremolo::dpf::kProcessorTextIds[kSyncRow].label, u"Tempo-Sync"},
+        {tremolo::dpf::kProcessorTextIds[kLeftNoteRow].label, u"Notenwert links"},
+        {tremolo::dpf::kProcessorTextIds[kRightNoteRow].monoLabel, u"Notenwert"},
+        {tremolo::dpf::kProcessorTextIds[kPhaseRow].label, u"Stereophase"},
+        {tremolo::dpf::kNoteValueTextIds[2], u"1 Takt"},
+        {tremolo::dpf::kNoteValueTextIds[9], u"1/8 punktiert"},
+        {tremolo::dpf::kNoteValueTextIds.back(), u"1/32"},
+        {31208, u""},  // in the processor's block, without a string
+        {31232, u""},  // in a block the library has not
+        {0, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(german.String(c.id), c.text);
+    }
+    for (const auto& ids : tremolo::dpf::kProcessorTextIds)
+        for (const std::uint16_t id : {ids.label, ids.monoLabel}) EXPECT_FALSE(german.String(id).empty()) << id;
+    for (const std::uint16_t id : tremolo::dpf::kNoteValueTextIds) EXPECT_FALSE(german.String(id).empty()) << id;
+
+    const tremolo::app::LanguageLibrary noTable = Named(BuiltLanguageLibrary(ProgramFolder(), "NoTemplate").u16string());
+    ASSERT_TRUE(noTable.Loaded());
+    EXPECT_TRUE(noTable.String(cases[0].id).empty());
+    EXPECT_TRUE(tremolo::app::LanguageLibrary().String(cases[0].id).empty());
+}
+
+// A block is taken whole or not at all: every cut of the German library's
+// block, and counts that run past its end, give no string, not even one
+// whose own units are all there.
+TEST(StringBlock, DamagedBlocksGiveNoText) {
+    using tremolo::platform::StringInBlock;
+    const auto library = tremolo::platform::ResourceLibrary::OpenAsData(
+        BuiltLanguageLibrary(ProgramFolder(), "Tremolo.de").u16string(), u"");
+    ASSERT_NE(library, nullptr);
+    constexpr std::uint16_t kFirst = tremolo::dpf::kProcessorTextIds[kSyncRow].label;
+    const auto block = library->StringBlock(tremolo::platform::StringBlockId(kFirst));
+    ASSERT_EQ(StringInBlock(block, kFirst), u"Tempo-Sync");
+    for (std::size_t length = 0; length < block.size(); ++length) {
+        SCOPED_TRACE(length);
+        EXPECT_FALSE(StringInBlock(block.first(length), kFirst).has_value());
+    }
+
+    const auto withCount = [&block](std::size_t at, std::uint16_t count) {
+        std::vector<std::byte> bytes(block.begin(), block.end());
+        std::memcpy(bytes.data() + at, &count, sizeof count);
+        return bytes;
+    };
+    const auto withPadding = [&block] {
+        std::vector<std::byte> bytes(block.begin(), block.end());
+        bytes.resize(bytes.size() + 2);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::byte> bytes;
+        bool read;
+    } cases[] = {
+        {"first count past the end", withCount(0, 0xFFFF), false},
+        {"last count one unit past the end", withCount(block.size() - 2, 1), false},
+        {"padding after the sixteenth string", withPadding(), true},
+        {"sixteen empty strings", std::vector<std::byte>(2 * tremolo::platform::kStringsPerBlock), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StringInBlock(c.bytes, kFirst).has_value(), c.read);
+    }
+}
+
 TEST(ModuleLanguage, LoadedFromTheDataFolder) {
     ScratchFolder scratch;
     if (UseCommonDataFolder(scratch.path()) != scratch.path())
@@ -153,6 +233,7 @@ TEST(ModuleLanguage, LoadedFromTheDataFolder) {
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->controls.size(), std::size(kGermanTexts));
     EXPECT_EQ(read->controls[0].text.name, kGermanTexts[0]);
+    EXPECT_EQ(tremolo::app::LanguageString(tremolo::dpf::kProcessorTextIds[kPhaseRow].label), u"Stereophase");
 }
 
 }  // namespace

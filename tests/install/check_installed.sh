@@ -99,7 +99,8 @@ if [[ -d $tree/lib/clap ]]; then
     # The LV2 plug-in's window, which lv2info lists with its module.
     window=$bundle/$name-window.so
     grep -qx lv2ui_descriptor <(exports "$window") || fail "$window exports no lv2ui_descriptor"
-    LV2_PATH=$tree/lib/lv2 lv2info "urn:quorvel:tremolo:${name#tremolo-}" | grep -qF "Binary: file://$window" ||
+    # grep reads to the end: lv2info, cut off by an early exit, would fail the pipe.
+    LV2_PATH=$tree/lib/lv2 lv2info "urn:quorvel:tremolo:${name#tremolo-}" | grep -F "Binary: file://$window" >/dev/null ||
       fail "lv2info lists no window $window"
   done
 fi

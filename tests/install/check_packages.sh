@@ -101,7 +101,7 @@ $prefix/share/man/man1/tremolo-stereo.1.gz
 $prefix/share/man/man1/tremolo-mono.1.gz" "$(files_of tremolo-jack)"
 # The plug-in's common data folder is made by the scripts, not shipped.
 for script in postinst postrm; do
-  dpkg-deb --ctrl-tarfile "$(deb "libtremolo$major")" | tar -xO "./$script" | grep -q /var/lib/tremolo ||
+  dpkg-deb --ctrl-tarfile "$(deb "libtremolo$major")" | tar -xO "./$script" | grep /var/lib/tremolo >/dev/null ||
     fail "libtremolo$major's $script does not handle /var/lib/tremolo"
 done
 
@@ -145,7 +145,7 @@ $top/bin/x64/tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3" "$(unzip -
 allowed_x64_imports='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|opengl32|msvcrt)\.dll$'
 for module in tremolo-stereo.clap tremolo-mono.vst3/Contents/x86_64-win/tremolo-mono.vst3; do
   unzip -p "$zip" "$top/bin/x64/$module" >"$work/module"
-  file "$work/module" | grep -q 'PE32+ executable (DLL).*x86-64' || fail "$module in $zip is $(file -b "$work/module")"
+  file "$work/module" | grep 'PE32+ executable (DLL).*x86-64' >/dev/null || fail "$module in $zip is $(file -b "$work/module")"
   unexpected=$(x86_64-w64-mingw32-objdump -p "$work/module" | awk '/DLL Name:/ {print tolower($3)}' |
     grep -Ev "$allowed_x64_imports" || true)
   [[ -z $unexpected ]] || fail "$module in $zip imports $unexpected"

@@ -2,6 +2,7 @@
 // every way a damaged file breaks the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/portable/res_file.h"
@@ -15,6 +16,7 @@ using tremolo::platform::FindResource;
 using tremolo::platform::ReadResourceFile;
 
 constexpr std::uint16_t kDialog = 5;
+constexpr std::uint16_t kString = 6;
 constexpr std::size_t kFirstEntry = 32;  // after the marker
 
 std::vector<std::byte> Bytes(std::string_view text) {
@@ -62,7 +64,8 @@ TEST(ResFile, TheShippedGermanFile) {
     const auto bytes = BuiltFile("Tremolo.de");
     const auto entries = ReadResourceFile(bytes);
     ASSERT_TRUE(entries.has_value());
-    ASSERT_EQ(entries->size(), 1u);
+    // The template, then the string table's two blocks.
+    ASSERT_EQ(entries->size(), 3u);
     EXPECT_EQ(entries->front().typeOrdinal, kDialog);
     EXPECT_EQ(entries->front().nameOrdinal, 31100);
     EXPECT_EQ(entries->front().languageId, 0x0407);
@@ -70,6 +73,10 @@ TEST(ResFile, TheShippedGermanFile) {
     ASSERT_GE(dialog.size(), 4u);
     EXPECT_EQ(std::memcmp(dialog.data(), "\x01\x00\xFF\xFF", 4), 0);
     EXPECT_TRUE(FindResource(*entries, kDialog, 31101).empty());
+    for (const std::uint16_t block : {1951, 1952}) {
+        SCOPED_TRACE(block);
+        EXPECT_FALSE(FindResource(*entries, kString, block).empty());
+    }
 }
 
 TEST(ResFile, OtherIdsAndNamedEntries) {
@@ -92,13 +99,25 @@ TEST(ResFile, OtherIdsAndNamedEntries) {
 
 TEST(ResFile, EveryTruncationIsRefusedButAtAnEntrysEnd) {
     const auto whole = BuiltFile("Tremolo.de");
-    std::uint32_t dataSize, headerSize;
-    std::memcpy(&dataSize, whole.data() + kFirstEntry, 4);
-    std::memcpy(&headerSize, whole.data() + kFirstEntry + 4, 4);
-    const std::size_t dataEnd = kFirstEntry + headerSize + dataSize;
+    // Each entry's data ends, then its padding up to the next one's start.
+    struct Tail {
+        std::size_t dataEnd, next;
+    };
+    std::vector<Tail> tails;
+    for (std::size_t at = kFirstEntry; at < whole.size();) {
+        std::uint32_t dataSize, headerSize;
+        std::memcpy(&dataSize, whole.data() + at, 4);
+        std::memcpy(&headerSize, whole.data() + at + 4, 4);
+        const std::size_t dataEnd = at + headerSize + dataSize;
+        at = (dataEnd + 3) & ~std::size_t(3);
+        tails.push_back({dataEnd, at});
+    }
+    ASSERT_GT(tails.size(), 1u);
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
-        const bool whole_entries = length == kFirstEntry || length >= dataEnd;
+        const bool whole_entries = length == kFirstEntry || std::any_of(tails.begin(), tails.end(), [length](Tail t) {
+                                       return t.dataEnd <= length && length <= t.next;
+                                   });
         EXPECT_EQ(ReadResourceFile(std::span(whole).first(length)).has_value(), whole_entries);
     }
 }
