@@ -67,8 +67,9 @@ const char kPrefixes[] =
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
-// The LV2 unit of a port whose value is the record's: the table gives what a
-// person reads, the value times unitScale in unit.
+// The LV2 unit of a port: for the record's, the table gives what a person
+// reads, the value times unitScale in unit; the window's outputs are in
+// their units as they are.
 struct UnitTerm {
     const char* unit;
     double unitScale;
@@ -78,16 +79,20 @@ struct UnitTerm {
 constexpr UnitTerm kUnitTerms[] = {
     {"%", 100.0, "units:coef"},  // a share of 0.8 reads as 80 %
     {"Hz", 1.0, "units:hz"},
+    {"s", 1.0, "units:s"},
+    {"beats", 1.0, "units:beat"},
 };
 
 // How a host should show each kind, indexed by TremoloParameterKind.
 constexpr const char* kKindProperties[TREMOLO_KIND_COUNT] = {nullptr, "pprops:logarithmic", "lv2:toggled"};
 
-const char* UnitTermOf(const TremoloKindInfo& kind) {
+const char* UnitTermOf(std::string_view unit, double unitScale) {
     for (const UnitTerm& term : kUnitTerms)
-        if (kind.unit == std::string_view(term.unit) && kind.unitScale == term.unitScale) return term.term;
+        if (unit == term.unit && unitScale == term.unitScale) return term.term;
     return nullptr;
 }
+
+const char* UnitTermOf(const TremoloKindInfo& kind) { return UnitTermOf(kind.unit, kind.unitScale); }
 
 // Turtle's string escapes for the table's words.
 std::string Quoted(std::string_view text) {
@@ -162,15 +167,12 @@ void WriteTimelinePort(std::ostream& out, const PluginVariant& variant) {
         << "\t\tlv2:designation lv2:control ;\n\t\tlv2:portProperty lv2:connectionOptional\n\t]";
 }
 
-// Indexed by DawOutput.
-constexpr const char* kPositionUnitTerms[kDawOutputCount] = {"units:s", "units:beat", nullptr, nullptr};
-
 void WritePositionPort(std::ostream& out, const PluginVariant& variant, DawOutput output) {
     const PositionOutput& position = kPositionOutputs[static_cast<uint32_t>(output)];
     WritePortHead(out, "lv2:OutputPort , lv2:ControlPort", PositionPortIndex(variant, output), position.symbol,
                   position.name, position.description);
     WriteRange(out, position.defaultValue, position.minimum, position.maximum);
-    if (const char* unit = kPositionUnitTerms[static_cast<uint32_t>(output)]) out << " ;\n\t\tunits:unit " << unit;
+    if (const char* unit = UnitTermOf(position.unit, 1.0)) out << " ;\n\t\tunits:unit " << unit;
     out << "\n\t]";
 }
 
